@@ -1,0 +1,31 @@
+#include "entries/entry_list.h"
+
+#include "entries/text.h"
+
+namespace kumo {
+
+std::u16string SelectedText(const Document& doc) {
+  if (doc.selection < 0 || doc.selection >= Count(doc)) {
+    return {};
+  }
+  return doc.items[doc.selection];
+}
+
+std::u16string PositionText(const Document& doc) {
+  return NumberForm(doc.selection + 1) + u" /" + NumberForm(Count(doc));
+}
+
+void ShowSelection(const Document& doc, Platform& ui) {
+  // komento is never read at -1: nothing selected shows an empty box.
+  bool selected = doc.selection >= 0 && doc.selection < Count(doc);
+  ui.SetCommentText(selected ? std::u16string_view(doc.komento[doc.selection]) : u"");
+  ui.SetPositionLabel(PositionText(doc));
+}
+
+void SelectPosition(Document& doc, Platform& ui, Position pos) {
+  doc.selection = pos;
+  ui.ShowSelected(pos);
+  ShowSelection(doc, ui);
+}
+
+}  // namespace kumo

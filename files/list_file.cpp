@@ -1,0 +1,1 @@
+#include "files/list_file.h"

@@ -1,0 +1,1 @@
+#include "files/settings_file.h"

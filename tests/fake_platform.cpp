@@ -1,0 +1,109 @@
+#include "tests/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace kumo::testing {
+
+namespace {
+
+template <typename T>
+T TakeAnswer(std::deque<T>& answers, const char* box, std::u16string_view text, T whenNone) {
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected " << box << ": " << ::testing::PrintToString(std::u16string(text));
+    return whenNone;
+  }
+  T answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+std::vector<std::u16string> FakePlatform::MessageTexts() const {
+  std::vector<std::u16string> texts;
+  for (const ShownMessage& m : messages) {
+    texts.push_back(m.text);
+  }
+  return texts;
+}
+
+bool FakePlatform::IsChecked(MenuItem item) const {
+  auto it = checked.find(item);
+  return it != checked.end() && it->second;
+}
+
+Answer FakePlatform::MessageBox(std::u16string_view text, Buttons buttons) {
+  messages.push_back({std::u16string(text), buttons});
+  // An OK-only box needs no script: OK is its one answer.
+  if (buttons == Buttons::Ok) {
+    return Answer::Ok;
+  }
+  return TakeAnswer(messageAnswers, "message box", text, Answer::Cancel);
+}
+
+std::u16string FakePlatform::InputBox(std::u16string_view prompt) {
+  prompts.emplace_back(prompt);
+  return TakeAnswer(inputAnswers, "input box", prompt, std::u16string());
+}
+
+std::optional<std::filesystem::path> FakePlatform::ShowOpen(const FileDialogSettings& settings) {
+  openDialogs.push_back(settings);
+  windowShownWhileDialog.push_back(windowShown);
+  return TakeAnswer(openAnswers, "open dialog", u"", std::optional<std::filesystem::path>());
+}
+
+std::optional<std::filesystem::path> FakePlatform::ShowSave(const FileDialogSettings& settings) {
+  saveDialogs.push_back(settings);
+  windowShownWhileDialog.push_back(windowShown);
+  return TakeAnswer(saveAnswers, "save dialog", u"", std::optional<std::filesystem::path>());
+}
+
+void FakePlatform::ShowItems(const std::vector<std::u16string>& newItems) {
+  items = newItems;
+  shownSelection = -1;
+}
+
+void FakePlatform::AppendItem(std::u16string_view text) { items.emplace_back(text); }
+
+void FakePlatform::RemoveItem(Position pos) {
+  ASSERT_TRUE(pos >= 0 && pos < static_cast<int>(items.size())) << "remove at " << pos;
+  items.erase(items.begin() + pos);
+}
+
+void FakePlatform::ReplaceItem(Position pos, std::u16string_view text) {
+  ASSERT_TRUE(pos >= 0 && pos < static_cast<int>(items.size())) << "replace at " << pos;
+  items[pos] = text;
+}
+
+void FakePlatform::ShowSelected(Position pos) {
+  EXPECT_TRUE(pos >= -1 && pos < static_cast<int>(items.size())) << "select " << pos;
+  shownSelection = pos;
+}
+
+void FakePlatform::SetCommentText(std::u16string_view text) {
+  commentText = text;
+  commentSelStart = 0;
+  commentSelLength = 0;
+}
+
+void FakePlatform::SelectCommentText(int start, int length) {
+  commentSelStart = start;
+  commentSelLength = length;
+}
+
+void FakePlatform::ShowWindow(bool shown) {
+  windowShown = shown;
+  windowShowCalls.push_back(shown);
+}
+
+bool FakePlatform::SetTopmost(bool topmost) {
+  topmostCalls.push_back(topmost);
+  return topmostSucceeds;
+}
+
+bool FakePlatform::OpenUrl(std::u16string_view url) {
+  openedUrls.emplace_back(url);
+  return openUrlSucceeds;
+}
+
+}  // namespace kumo::testing

@@ -1,0 +1,91 @@
+// A Platform for the tests: it scripts the answers of message, input and file
+// boxes, and records everything the core showed.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/platform.h"
+
+namespace kumo::testing {
+
+struct ShownMessage {
+  std::u16string text;
+  Buttons buttons;
+};
+
+class FakePlatform : public Platform {
+ public:
+  // --- Scripted answers, taken in order. A box with no answer left fails the test.
+  std::deque<Answer> messageAnswers;
+  std::deque<std::u16string> inputAnswers;
+  std::deque<std::optional<std::filesystem::path>> openAnswers;
+  std::deque<std::optional<std::filesystem::path>> saveAnswers;
+  bool openUrlSucceeds = true;
+  bool topmostSucceeds = true;
+
+  // --- What was shown.
+  std::vector<ShownMessage> messages;
+  std::vector<std::u16string> prompts;
+  std::vector<FileDialogSettings> openDialogs;
+  std::vector<FileDialogSettings> saveDialogs;
+  std::vector<bool> windowShownWhileDialog;  // window visibility at each file dialog
+  std::vector<std::u16string> items;         // cmb1 as the user sees it
+  Position shownSelection = -1;
+  std::u16string commentText;
+  int commentSelStart = 0;
+  int commentSelLength = 0;
+  std::u16string positionLabel;
+  int focusListCalls = 0;
+  bool windowShown = true;
+  std::vector<bool> windowShowCalls;
+  int outerHeight = 0;  // 0 until set
+  std::map<Control, int> controlTops;
+  bool toolbarVisible = true;
+  std::map<MenuItem, bool> checked;
+  std::vector<bool> topmostCalls;
+  bool quit = false;
+  std::optional<std::u16string> clipboard;
+  std::vector<std::u16string> openedUrls;
+  std::filesystem::path programFolder = "/nonexistent-program-folder";
+  std::filesystem::path userConfigFolder = "/nonexistent-config-folder";
+  std::filesystem::path homeFolder = "/nonexistent-home-folder";
+
+  // The texts of the messages shown, in order.
+  std::vector<std::u16string> MessageTexts() const;
+  // Whether the check mark of item is on (off when never set).
+  bool IsChecked(MenuItem item) const;
+
+  Answer MessageBox(std::u16string_view text, Buttons buttons) override;
+  std::u16string InputBox(std::u16string_view prompt) override;
+  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
+  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
+  void ShowItems(const std::vector<std::u16string>& newItems) override;
+  void AppendItem(std::u16string_view text) override;
+  void RemoveItem(Position pos) override;
+  void ReplaceItem(Position pos, std::u16string_view text) override;
+  void ShowSelected(Position pos) override;
+  void SetCommentText(std::u16string_view text) override;
+  std::u16string CommentText() override { return commentText; }
+  void SelectCommentText(int start, int length) override;
+  void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
+  void FocusList() override { ++focusListCalls; }
+  void ShowWindow(bool shown) override;
+  void SetOuterHeight(int twips) override { outerHeight = twips; }
+  void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
+  void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
+  void SetChecked(MenuItem item, bool on) override { checked[item] = on; }
+  bool SetTopmost(bool topmost) override;
+  void Quit() override { quit = true; }
+  void SetClipboardText(std::u16string_view text) override { clipboard = std::u16string(text); }
+  bool OpenUrl(std::u16string_view url) override;
+  std::filesystem::path ProgramFolder() override { return programFolder; }
+  std::filesystem::path UserConfigFolder() override { return userConfigFolder; }
+  std::filesystem::path HomeFolder() override { return homeFolder; }
+};
+
+}  // namespace kumo::testing

@@ -1,0 +1,124 @@
+// The one door from the portable core to the window and the desktop.
+//
+// A front end (Qt, Win32) implements Platform; so does the fake in the tests.
+// Texts are UTF-16. Line breaks cross this interface as CR LF from the core;
+// text read back may come with LF and the core normalises it.
+// No method here raises an event back into the core: the core runs the
+// handling that follows a programmatic change itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kumo {
+
+// 0-based index into the list; -1 means nothing selected.
+using Position = std::int16_t;
+
+enum class Buttons { Ok, OkCancel };
+enum class Answer { Ok = 1, Cancel = 2 };
+
+// The window's controls that the core places or moves.
+enum class Control { cmb1, toolber1, txtkomento, lbl1, lblindex };
+
+// Menu items that carry a command or a check mark.
+enum class MenuItem {
+  menunew,
+  menuopen,
+  menusave,
+  menuuesave,
+  menutuika,
+  menudel,
+  menusyusei,
+  menucopy,
+  menusarch,
+  menuend,
+  menutemae,
+  menupro,
+  menukubetu,
+  menukomesarch,
+  menubookmark,
+  menuver,
+};
+
+// What the file dialog is set to before each use.
+struct FileDialogSettings {
+  std::u16string defaultExt;          // appended when the name has none, e.g. ".kum"
+  std::filesystem::path initDir;      // folder the dialog starts in
+  std::u16string filter;              // "description|pattern" pairs joined by '|'
+  int filterIndex = 1;                // 1-based
+  std::filesystem::path fileName;     // name offered first (the last one confirmed)
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Modal boxes, titled "クモ丸", no icon, OK the default, Escape is Cancel.
+  // Shows text with the given buttons and returns the user's answer.
+  virtual Answer MessageBox(std::u16string_view text, Buttons buttons) = 0;
+  // Shows prompt with an empty edit line; returns the text typed, or empty on Cancel.
+  virtual std::u16string InputBox(std::u16string_view prompt) = 0;
+  // Shows the Open dialog; returns the confirmed path, or nothing on Cancel.
+  virtual std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) = 0;
+  // Shows the Save dialog; returns the confirmed path, or nothing on Cancel.
+  virtual std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) = 0;
+
+  // --- The list cmb1. None of these raises the list's Click.
+  // Replaces every item of the list with items, nothing selected.
+  virtual void ShowItems(const std::vector<std::u16string>& items) = 0;
+  // Appends one item at the end.
+  virtual void AppendItem(std::u16string_view text) = 0;
+  // Removes the item at pos.
+  virtual void RemoveItem(Position pos) = 0;
+  // Replaces the text of the item at pos.
+  virtual void ReplaceItem(Position pos, std::u16string_view text) = 0;
+  // Marks pos as the selected item (-1: none).
+  virtual void ShowSelected(Position pos) = 0;
+
+  // --- The comment box txtkomento and the position label lblindex.
+  // Replaces the comment box's text without raising any of its events.
+  virtual void SetCommentText(std::u16string_view text) = 0;
+  // Returns the comment box's whole text.
+  virtual std::u16string CommentText() = 0;
+  // Selects length characters of the comment box from start.
+  virtual void SelectCommentText(int start, int length) = 0;
+  // Sets the text of lblindex.
+  virtual void SetPositionLabel(std::u16string_view text) = 0;
+  // Moves the keyboard focus to cmb1.
+  virtual void FocusList() = 0;
+
+  // --- The window. Places and sizes are twips (1/1440 inch).
+  // Shows or hides the main window.
+  virtual void ShowWindow(bool shown) = 0;
+  // Sets the window's outer height, title and menu bar included.
+  virtual void SetOuterHeight(int twips) = 0;
+  // Sets the top of a control, relative to the client area.
+  virtual void SetControlTop(Control control, int twips) = 0;
+  // Shows or hides the toolbar toolber1.
+  virtual void SetToolbarVisible(bool visible) = 0;
+  // Sets or clears the check mark of a menu item.
+  virtual void SetChecked(MenuItem item, bool checked) = 0;
+  // Keeps the window above all others, or puts it back among them; false on failure.
+  virtual bool SetTopmost(bool topmost) = 0;
+  // Ends the program at once; no further events reach the core.
+  virtual void Quit() = 0;
+
+  // --- The desktop.
+  // Replaces the clipboard's content with text, in the platform's own line breaks.
+  virtual void SetClipboardText(std::u16string_view text) = 0;
+  // Hands one absolute http(s) URL to the default browser, never a shell; false if it failed.
+  virtual bool OpenUrl(std::u16string_view url) = 0;
+  // The folder that holds the program file.
+  virtual std::filesystem::path ProgramFolder() = 0;
+  // The user's own folder for this program's settings (it may not exist yet).
+  virtual std::filesystem::path UserConfigFolder() = 0;
+  // The user's home folder.
+  virtual std::filesystem::path HomeFolder() = 0;
+};
+
+}  // namespace kumo

@@ -1,0 +1,40 @@
+// A Platform that shows nothing and answers every box with Cancel: the
+// starting point of a new front end, and a sink for tools that run commands
+// without a window.
+#pragma once
+
+#include "window/platform.h"
+
+namespace kumo {
+
+class StubPlatform : public Platform {
+ public:
+  Answer MessageBox(std::u16string_view, Buttons) override { return Answer::Cancel; }
+  std::u16string InputBox(std::u16string_view) override { return {}; }
+  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings&) override { return {}; }
+  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings&) override { return {}; }
+  void ShowItems(const std::vector<std::u16string>&) override {}
+  void AppendItem(std::u16string_view) override {}
+  void RemoveItem(Position) override {}
+  void ReplaceItem(Position, std::u16string_view) override {}
+  void ShowSelected(Position) override {}
+  void SetCommentText(std::u16string_view) override {}
+  std::u16string CommentText() override { return {}; }
+  void SelectCommentText(int, int) override {}
+  void SetPositionLabel(std::u16string_view) override {}
+  void FocusList() override {}
+  void ShowWindow(bool) override {}
+  void SetOuterHeight(int) override {}
+  void SetControlTop(Control, int) override {}
+  void SetToolbarVisible(bool) override {}
+  void SetChecked(MenuItem, bool) override {}
+  bool SetTopmost(bool) override { return false; }
+  void Quit() override {}
+  void SetClipboardText(std::u16string_view) override {}
+  bool OpenUrl(std::u16string_view) override { return false; }
+  std::filesystem::path ProgramFolder() override { return {}; }
+  std::filesystem::path UserConfigFolder() override { return {}; }
+  std::filesystem::path HomeFolder() override { return {}; }
+};
+
+}  // namespace kumo
