@@ -39,6 +39,12 @@ std::optional<MenuItem> ToolbarCommand(int index) {
 
 }  // namespace
 
+void StartUp(App& app) {
+  OnLoad(app);
+  app.ui.ShowWindow(true);
+  app.ui.FocusList();
+}
+
 void OnLoad(App& app) {
   app.ui.SetPositionLabel(PositionText(app.doc));
   LoadSettings(app.options, app.ui);

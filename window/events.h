@@ -16,6 +16,8 @@ inline constexpr int Down = 40;
 inline constexpr int Delete = 46;
 }  // namespace vk
 
+// Start-up: the Load event, then the window is shown with the focus in cmb1.
+void StartUp(App& app);
 // Load of frmkumomaru: the label, then the saved options.
 void OnLoad(App& app);
 // Click of cmb1: the user chose pos.

@@ -16,6 +16,8 @@ inline constexpr Rect kClient = {6975, 630, 4185, 1665};
 // Outer heights with the toolbar shown and hidden.
 inline constexpr int kOuterHeightWithToolbar = 2355;
 inline constexpr int kOuterHeightWithoutToolbar = 1780;
+// The title and menu bars and the borders: the outer height less the client's.
+inline constexpr int kNonClientHeight = kOuterHeightWithToolbar - kClient.height;
 // Hiding the toolbar moves the controls below it up by this much.
 inline constexpr int kToolbarShift = 500;
 

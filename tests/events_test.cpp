@@ -1,0 +1,173 @@
+#include "window/events.h"
+
+#include <gtest/gtest.h>
+
+#include "entries/edit_commands.h"
+#include "tests/fake_platform.h"
+
+namespace kumo {
+namespace {
+
+using testing::FakePlatform;
+using Texts = std::vector<std::u16string>;
+
+class Events : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Settings live in a folder that does not exist: start-up uses the defaults.
+    StartUp(app);
+    ui.messages.clear();
+  }
+
+  void Add(std::u16string text) {
+    ui.inputAnswers.push_back(std::move(text));
+    OnMenuClick(app, MenuItem::menutuika);
+  }
+
+  FakePlatform ui;
+  App app{ui};
+};
+
+TEST_F(Events, StartUpShowsTheWindowWithTheFocusInTheList) {
+  FakePlatform fresh;
+  App started(fresh);
+  StartUp(started);
+  EXPECT_EQ(fresh.positionLabel, u" 0 / 0");
+  EXPECT_EQ(fresh.windowShowCalls, std::vector<bool>{true});
+  EXPECT_EQ(fresh.focusListCalls, 1);
+  EXPECT_TRUE(fresh.messages.empty());
+}
+
+TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
+  OnListGotFocus(app);
+  EXPECT_EQ(app.cmbfocus, 1);
+  ui.commentText = u"whole comment";
+  OnCommentGotFocus(app);
+  EXPECT_EQ(app.cmbfocus, 0);
+  EXPECT_EQ(ui.commentSelStart, 0);
+  EXPECT_EQ(ui.commentSelLength, 13);
+  OnListGotFocus(app);
+  EXPECT_EQ(app.cmbfocus, 1);
+}
+
+TEST_F(Events, ChoosingAnEntryShowsItsComment) {
+  Add(u"a");
+  ui.commentText = u"first";
+  OnCommentKeyUp(app);
+  Add(u"b");
+  OnListClick(app, 0);
+  EXPECT_EQ(app.doc.selection, 0);
+  EXPECT_EQ(ui.commentText, u"first");
+  EXPECT_EQ(ui.positionLabel, u" 1 / 2");
+  // A position the list does not have is no choice at all.
+  OnListClick(app, 2);
+  EXPECT_EQ(app.doc.selection, 0);
+}
+
+TEST_F(Events, CommentChangedWithoutAKeyIsStoredToo) {
+  Add(u"a");
+  ui.commentText = u"pasted\nwith the mouse";
+  OnCommentEdited(app);
+  OnListClick(app, 0);
+  EXPECT_EQ(app.doc.komento[0], u"pasted\r\nwith the mouse");
+}
+
+TEST_F(Events, CommentChangedWithAnEmptyListIsRefusedEitherWay) {
+  for (auto change : {&OnCommentKeyUp, &OnCommentEdited}) {
+    ui.commentText = u"x";
+    change(app);
+    EXPECT_EQ(ui.commentText, u"");
+  }
+  EXPECT_EQ(ui.MessageTexts(), Texts(2, u"コメントを入力する前に文字列を入力して下さい"));
+}
+
+TEST_F(Events, ListKeys) {
+  struct Case {
+    int key;
+    bool asksToDelete;
+  };
+  const Case cases[] = {
+      {vk::Delete, true}, {vk::Return, false}, {vk::Up, false},  {vk::Down, false},
+      {vk::Home, false},  {vk::End, false},    {'A', false},     {0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    FakePlatform keyUi;
+    App keyApp(keyUi);
+    keyUi.inputAnswers = {u"http://example.com/"};
+    AskAddEntry(keyApp.doc, keyUi);
+    OnListGotFocus(keyApp);
+    if (c.asksToDelete) {
+      keyUi.messageAnswers = {Answer::Cancel};
+    }
+    OnListKeyDown(keyApp, c.key);
+    EXPECT_EQ(keyUi.messages.size(), c.asksToDelete ? 1u : 0u);
+    EXPECT_EQ(keyApp.doc.selection, 0);
+    // The bookmark feature is off: Enter opens nothing.
+    EXPECT_TRUE(keyUi.openedUrls.empty());
+  }
+}
+
+TEST_F(Events, DeleteKeyOnAnEmptyListSaysThereIsNothing) {
+  OnListKeyDown(app, vk::Delete);
+  EXPECT_EQ(ui.MessageTexts(), Texts{u"リストには削除出来る文字列はありません。"});
+}
+
+TEST_F(Events, ToolbarButtonsRunTheirMenuCommands) {
+  // Each button, on a list of one entry; what it shows tells which command ran.
+  struct Case {
+    int index;
+    std::u16string_view prompt;   // the input box it opens, if any
+    std::u16string_view message;  // the first message it shows, if any
+    int countAfter;
+  };
+  const Case cases[] = {
+      {0, u"", u"", 1},
+      {1, u"", u"", 1},
+      {2, u"", u"", 0},
+      {5, u"", u"", 1},
+      {6, u"追加する文字列を入力して下さい。", u"", 1},
+      {7, u"文字列を入力して下さい。\r\n\r\n現在の文字列 \r\n\"a\"", u"", 1},
+      {8, u"", u"リストから\r\n\"a\"を削除しますか？", 1},
+      {11, u"", u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    FakePlatform buttonUi;
+    App buttonApp(buttonUi);
+    buttonUi.inputAnswers = {u"a"};
+    AskAddEntry(buttonApp.doc, buttonUi);
+    buttonUi.prompts.clear();
+    if (!c.prompt.empty()) {
+      buttonUi.inputAnswers = {u""};
+    }
+    if (!c.message.empty()) {
+      buttonUi.messageAnswers = {Answer::Cancel};
+    }
+    OnToolbarButton(buttonApp, c.index);
+    EXPECT_EQ(buttonUi.prompts, c.prompt.empty() ? Texts{} : Texts{std::u16string(c.prompt)});
+    EXPECT_EQ(buttonUi.MessageTexts(),
+              c.message.empty() ? Texts{} : Texts{std::u16string(c.message)});
+    EXPECT_EQ(Count(buttonApp.doc), c.countAfter);
+  }
+}
+
+TEST_F(Events, ExitAsksAndEndsOnlyOnOk) {
+  ui.messageAnswers = {Answer::Cancel};
+  OnMenuClick(app, MenuItem::menuend);
+  EXPECT_FALSE(ui.quit);
+  ui.messageAnswers = {Answer::Ok};
+  OnMenuClick(app, MenuItem::menuend);
+  EXPECT_TRUE(ui.quit);
+  EXPECT_EQ(ui.MessageTexts(), Texts(2, u"終了してよろしいですか？"));
+  EXPECT_EQ(ui.messages[0].buttons, Buttons::OkCancel);
+}
+
+TEST_F(Events, VersionMessage) {
+  OnMenuClick(app, MenuItem::menuver);
+  EXPECT_EQ(ui.MessageTexts(), Texts{u"クモ丸　Ver2.0"});
+  EXPECT_EQ(ui.messages[0].buttons, Buttons::Ok);
+}
+
+}  // namespace
+}  // namespace kumo
