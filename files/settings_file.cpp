@@ -1,1 +1,161 @@
 #include "files/settings_file.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "files/atomic_write.h"
+
+namespace kumo {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == ',' || c == '\r' || c == '\n';
+}
+
+// The number at bytes[at], or 0 when there is none or it does not fit 8 bits.
+int ReadNumber(std::string_view bytes, std::size_t& at) {
+  bool negative = false;
+  if (at < bytes.size() && (bytes[at] == '+' || bytes[at] == '-')) {
+    negative = bytes[at] == '-';
+    ++at;
+  }
+  int value = 0;
+  bool tooLarge = false;
+  while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+    // Stop growing once past the range, so that any run of digits is safe.
+    if (!tooLarge) {
+      value = value * 10 + (bytes[at] - '0');
+      tooLarge = value > 255;
+    }
+    ++at;
+  }
+  if (tooLarge || (negative && value != 0)) {
+    return 0;
+  }
+  return value;
+}
+
+std::filesystem::path SettingsFileIn(const std::filesystem::path& folder) {
+  return folder / kSettingsFileName;
+}
+
+bool HoldsFile(const std::filesystem::path& folder) {
+  std::error_code error;
+  return !folder.empty() && std::filesystem::exists(SettingsFileIn(folder), error);
+}
+
+}  // namespace
+
+std::string FormatSettingsLine(const SettingsFlags& flags) {
+  std::string line;
+  for (int i = 0; i < kSettingsCount; ++i) {
+    if (i != 0) {
+      line += ',';
+    }
+    line += std::to_string(flags[i]);
+  }
+  line += "\r\n";
+  return line;
+}
+
+SettingsFlags ParseSettings(std::string_view bytes) {
+  SettingsFlags flags{};
+  std::size_t at = 0;
+  for (int i = 0; i < kSettingsCount && at < bytes.size(); ++i) {
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t')) {
+      ++at;
+    }
+    flags[i] = ReadNumber(bytes, at);
+    while (at < bytes.size() && !IsSeparator(bytes[at])) {
+      ++at;
+    }
+    if (at >= bytes.size()) {
+      break;
+    }
+    // CR LF is one line break, not two separators.
+    at += bytes.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+  }
+  return flags;
+}
+
+std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& file) {
+  // A fifo or a device in its place would block or never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string bytes(kSettingsReadLimit, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+bool FolderAcceptsWrites(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    return false;
+  }
+  std::filesystem::path probe = folder / ("." + std::string(kSettingsFileName) + ".probe");
+  if (!WriteFileAtomically(probe, "").ok) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::remove(probe, error);
+  return true;
+}
+
+std::vector<std::filesystem::path> SettingsReadOrder(const std::filesystem::path& programFolder,
+                                                     const std::filesystem::path& userFolder,
+                                                     bool programFolderWritable) {
+  std::vector<std::filesystem::path> folders;
+  if (programFolderWritable) {
+    folders = {programFolder, userFolder};
+  } else {
+    folders = {userFolder, programFolder};
+  }
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& folder : folders) {
+    // An empty folder would mean the current directory, which is nobody's settings.
+    if (!folder.empty()) {
+      files.push_back(SettingsFileIn(folder));
+    }
+  }
+  return files;
+}
+
+SettingsFlags ReadSavedSettings(const std::filesystem::path& programFolder,
+                                const std::filesystem::path& userFolder) {
+  // With one file only, the order does not matter; spare the program folder a probe.
+  bool programFirst =
+      !(HoldsFile(programFolder) && HoldsFile(userFolder)) || FolderAcceptsWrites(programFolder);
+  for (const std::filesystem::path& file :
+       SettingsReadOrder(programFolder, userFolder, programFirst)) {
+    if (std::optional<std::string> bytes = ReadSettingsBytes(file)) {
+      return ParseSettings(*bytes);
+    }
+  }
+  return {};
+}
+
+bool WriteSettings(const std::filesystem::path& programFolder,
+                   const std::filesystem::path& userFolder, const SettingsFlags& flags) {
+  std::string line = FormatSettingsLine(flags);
+  if (!programFolder.empty() && WriteFileAtomically(SettingsFileIn(programFolder), line).ok) {
+    return true;
+  }
+  if (userFolder.empty()) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(userFolder, error);
+  return WriteFileAtomically(SettingsFileIn(userFolder), line).ok;
+}
+
+}  // namespace kumo
