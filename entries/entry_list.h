@@ -20,7 +20,9 @@ struct Document {
   std::uint8_t hasfile = 0;             // 1 while Save may write without asking for a name
 };
 
-inline int Count(const Document& doc) { return static_cast<int>(doc.items.size()); }
+inline int Count(const Document& doc) {
+  return static_cast<int>(doc.items.size());
+}
 
 // The text of the selected entry, empty when nothing is selected.
 std::u16string SelectedText(const Document& doc);

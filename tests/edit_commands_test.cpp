@@ -58,8 +58,11 @@ TEST(PositionText, ShowsSelectionPlusOneOverCount) {
     std::u16string_view text;
   };
   const Case cases[] = {
-      {0, -1, u" 0 / 0"},  {10, 2, u" 3 / 10"},   {4, -1, u" 0 / 4"},
-      {1, 0, u" 1 / 1"},   {32767, 32766, u" 32767 / 32767"},
+      {0, -1, u" 0 / 0"},
+      {10, 2, u" 3 / 10"},
+      {4, -1, u" 0 / 4"},
+      {1, 0, u" 1 / 1"},
+      {32767, 32766, u" 32767 / 32767"},
   };
   for (const Case& c : cases) {
     Document doc;
@@ -161,8 +164,7 @@ TEST_F(EditCommands, ModifyKeepsCommentAndPosition) {
   Choose(1);
   ui.inputAnswers = {u"new"};
   EditEntry(doc, ui);
-  EXPECT_EQ(ui.prompts,
-            Texts{u"文字列を入力して下さい。\r\n\r\n現在の文字列 \r\n\"e1\""});
+  EXPECT_EQ(ui.prompts, Texts{u"文字列を入力して下さい。\r\n\r\n現在の文字列 \r\n\"e1\""});
   EXPECT_EQ(doc.items, (Texts{u"e0", u"new", u"e2"}));
   EXPECT_EQ(doc.komento, (Texts{u"c0", u"c1", u"c2"}));
   EXPECT_EQ(doc.selection, 1);

@@ -87,8 +87,8 @@ TEST_F(Events, ListKeys) {
     bool asksToDelete;
   };
   const Case cases[] = {
-      {vk::Delete, true}, {vk::Return, false}, {vk::Up, false},  {vk::Down, false},
-      {vk::Home, false},  {vk::End, false},    {'A', false},     {0, false},
+      {vk::Delete, true}, {vk::Return, false}, {vk::Up, false}, {vk::Down, false},
+      {vk::Home, false},  {vk::End, false},    {'A', false},    {0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

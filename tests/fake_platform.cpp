@@ -63,7 +63,9 @@ void FakePlatform::ShowItems(const std::vector<std::u16string>& newItems) {
   shownSelection = -1;
 }
 
-void FakePlatform::AppendItem(std::u16string_view text) { items.emplace_back(text); }
+void FakePlatform::AppendItem(std::u16string_view text) {
+  items.emplace_back(text);
+}
 
 void FakePlatform::RemoveItem(Position pos) {
   ASSERT_TRUE(pos >= 0 && pos < static_cast<int>(items.size())) << "remove at " << pos;

@@ -51,9 +51,10 @@ class FakePlatform : public Platform {
   bool quit = false;
   std::optional<std::u16string> clipboard;
   std::vector<std::u16string> openedUrls;
-  std::filesystem::path programFolder = "/nonexistent-program-folder";
-  std::filesystem::path userConfigFolder = "/nonexistent-config-folder";
-  std::filesystem::path homeFolder = "/nonexistent-home-folder";
+  // Beneath a device file, so that nothing can be written there unless a test says so.
+  std::filesystem::path programFolder = "/dev/null/program-folder";
+  std::filesystem::path userConfigFolder = "/dev/null/config-folder";
+  std::filesystem::path homeFolder = "/dev/null/home-folder";
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;

@@ -16,7 +16,7 @@ struct App {
   Platform& ui;
   Document doc;
   Options options;
-  FileDialogState dialog;    // cmndlg1
+  FileDialogState dialog;     // cmndlg1
   std::uint8_t cmbfocus = 0;  // 1: cmb1 had the focus last; 0: txtkomento
 };
 

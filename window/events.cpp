@@ -20,20 +20,31 @@ void Exit(App& app) {
   }
 }
 
-void Version(App& app) { app.ui.MessageBox(u"クモ丸　Ver2.0", Buttons::Ok); }
+void Version(App& app) {
+  app.ui.MessageBox(u"クモ丸　Ver2.0", Buttons::Ok);
+}
 
 // The menu item whose command a toolbar button runs; separators run nothing.
 std::optional<MenuItem> ToolbarCommand(int index) {
   switch (index) {
-    case 2: return MenuItem::menunew;
-    case 3: return MenuItem::menuopen;
-    case 4: return MenuItem::menuuesave;
-    case 6: return MenuItem::menutuika;
-    case 7: return MenuItem::menusyusei;
-    case 8: return MenuItem::menudel;
-    case 9: return MenuItem::menucopy;
-    case 10: return MenuItem::menusarch;
-    default: return std::nullopt;
+    case 2:
+      return MenuItem::menunew;
+    case 3:
+      return MenuItem::menuopen;
+    case 4:
+      return MenuItem::menuuesave;
+    case 6:
+      return MenuItem::menutuika;
+    case 7:
+      return MenuItem::menusyusei;
+    case 8:
+      return MenuItem::menudel;
+    case 9:
+      return MenuItem::menucopy;
+    case 10:
+      return MenuItem::menusarch;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -58,7 +69,9 @@ void OnListClick(App& app, Position pos) {
   ShowSelection(app.doc, app.ui);
 }
 
-void OnListGotFocus(App& app) { app.cmbfocus = 1; }
+void OnListGotFocus(App& app) {
+  app.cmbfocus = 1;
+}
 
 void OnListKeyDown(App& app, int keyCode) {
   switch (keyCode) {
@@ -79,9 +92,13 @@ void OnCommentGotFocus(App& app) {
   app.ui.SelectCommentText(0, static_cast<int>(app.ui.CommentText().size()));
 }
 
-void OnCommentKeyUp(App& app) { StoreComment(app.doc, app.ui); }
+void OnCommentKeyUp(App& app) {
+  StoreComment(app.doc, app.ui);
+}
 
-void OnCommentEdited(App& app) { StoreComment(app.doc, app.ui); }
+void OnCommentEdited(App& app) {
+  StoreComment(app.doc, app.ui);
+}
 
 void OnCommentClick(App& app) {
   if (Checked(app, Option::setbookmark)) {

@@ -30,11 +30,16 @@ inline constexpr Rect kLblindex = {3000, 840, 735, 255};
 
 inline constexpr Rect PlaceOf(Control control) {
   switch (control) {
-    case Control::cmb1: return kCmb1;
-    case Control::toolber1: return kToolber1;
-    case Control::txtkomento: return kTxtkomento;
-    case Control::lbl1: return kLbl1;
-    case Control::lblindex: return kLblindex;
+    case Control::cmb1:
+      return kCmb1;
+    case Control::toolber1:
+      return kToolber1;
+    case Control::txtkomento:
+      return kTxtkomento;
+    case Control::lbl1:
+      return kLbl1;
+    case Control::lblindex:
+      return kLblindex;
   }
   return kCmb1;
 }

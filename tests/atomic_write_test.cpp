@@ -1,0 +1,90 @@
+#include "files/atomic_write.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace kumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("kumo-atomic-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  int FilesInFolder() const {
+    return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
+  }
+
+  fs::path folder;
+};
+
+TEST_F(AtomicWrite, CreatesAndReplacesLeavingNoTemporary) {
+  fs::path target = folder / "list.kum";
+  ASSERT_TRUE(WriteFileAtomically(target, "first").ok);
+  EXPECT_EQ(Read(target), "first");
+  ASSERT_TRUE(WriteFileAtomically(target, std::string("se\0cond", 7)).ok);
+  EXPECT_EQ(Read(target), std::string("se\0cond", 7));
+  ASSERT_TRUE(WriteFileAtomically(target, "").ok);
+  EXPECT_EQ(fs::file_size(target), 0u);
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
+  fs::path target = folder / "private.kum";
+  ASSERT_TRUE(WriteFileAtomically(target, "a").ok);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WriteFileAtomically(target, "b").ok);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
+  fs::path real = folder / "real.kum";
+  fs::path link = folder / "link.kum";
+  ASSERT_TRUE(WriteFileAtomically(real, "old").ok);
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileAtomically(link, "new").ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+}
+
+TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
+  struct Case {
+    const char* what;
+    fs::path target;
+  };
+  fs::path directory = folder / "a-folder";
+  fs::create_directories(directory);
+  const Case cases[] = {
+      {"missing folder", folder / "missing" / "list.kum"},
+      {"beneath a file", fs::path("/dev/null") / "list.kum"},
+      {"a folder in the way", directory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteResult result = WriteFileAtomically(c.target, "bytes");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.empty());
+  }
+  EXPECT_TRUE(fs::is_directory(directory));
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+}  // namespace
+}  // namespace kumo

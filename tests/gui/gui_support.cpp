@@ -1,0 +1,140 @@
+#include "tests/gui/gui_support.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "window/events.h"
+
+namespace kumo::gui {
+
+namespace {
+
+QList<QTimer*> pending;
+QStringList unexpected;
+
+// Closes a modal box that nothing answers, so that a wrong box fails the test
+// instead of hanging it.
+void StartModalGuard() {
+  static QTimer* guard = nullptr;
+  if (guard != nullptr) {
+    return;
+  }
+  guard = new QTimer;
+  guard->setInterval(100);
+  auto idle = std::make_shared<int>(0);
+  QObject::connect(guard, &QTimer::timeout, [idle] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !pending.isEmpty()) {
+      *idle = 0;
+      return;
+    }
+    if (++*idle < 30) {
+      return;
+    }
+    *idle = 0;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    unexpected << (box ? box->text() : modal->objectName());
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  guard->start();
+}
+
+}  // namespace
+
+QStringList UnexpectedModals() {
+  QStringList seen = unexpected;
+  unexpected.clear();
+  return seen;
+}
+
+Started::Started() {
+  StartModalGuard();
+  platform.onQuit = [this] { quit = true; };
+  window.Attach(&app);
+  StartUp(app);
+  if (!QTest::qWaitForWindowExposed(&window)) {
+    qWarning("the window was not exposed");
+  }
+  Activate();
+}
+
+QWidget* Started::Activate() {
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) {
+    qWarning("the window did not become active");
+  }
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr ? focus : &window;
+}
+
+Started::~Started() {
+  window.Attach(nullptr);
+}
+
+void CancelPendingModals() {
+  for (QTimer* timer : pending) {
+    timer->stop();
+    timer->deleteLater();
+  }
+  pending.clear();
+}
+
+void WhenModal(std::function<void(QWidget* modal)> act) {
+  auto* timer = new QTimer;
+  pending << timer;
+  auto tries = std::make_shared<int>(0);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr && ++*tries < 500) {
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    pending.removeOne(timer);
+    if (modal != nullptr) {
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+void AnswerMessageBox(SeenBox& seen, int key) {
+  WhenModal([&seen, key](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      seen.seen = true;
+      seen.title = box->windowTitle();
+      seen.text = box->text();
+      for (QAbstractButton* button : box->buttons()) {
+        seen.buttons << button->text();
+      }
+    }
+    QTest::keyClick(modal, static_cast<Qt::Key>(key));
+  });
+}
+
+void AnswerInputBox(QString& prompt, const QString& text, int key) {
+  WhenModal([&prompt, text, key](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+      prompt = dialog->labelText();
+      QLineEdit* edit = dialog->findChild<QLineEdit*>();
+      if (edit != nullptr) {
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, static_cast<Qt::Key>(key));
+        return;
+      }
+    }
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+}
+
+bool WaitForNoModal() {
+  return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+}
+
+}  // namespace kumo::gui

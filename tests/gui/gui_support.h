@@ -1,0 +1,57 @@
+// What the GUI tests share: the started program, and answering real modal
+// boxes from a timer aimed at the active modal widget.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "window/app.h"
+#include "window/qt/frmkumomaru.h"
+#include "window/qt/qt_platform.h"
+
+namespace kumo::gui {
+
+// The program as main starts it, with Quit recorded instead of ending the process.
+struct Started {
+  Started();
+  ~Started();
+
+  // Makes the window active again, as a desktop does when a modal box closes,
+  // so that keys and shortcuts reach it; returns the widget with the focus.
+  QWidget* Activate();
+
+  qt::Frmkumomaru window;
+  qt::QtPlatform platform{window};
+  App app{platform};
+  bool quit = false;
+};
+
+// Runs act on the next modal widget to come up (within a few seconds).
+void WhenModal(std::function<void(QWidget* modal)> act);
+// Drops every WhenModal still waiting: a test's records must not outlive it.
+void CancelPendingModals();
+
+// What a modal message box showed, and the button used to close it.
+struct SeenBox {
+  QString title;
+  QString text;
+  QStringList buttons;
+  bool seen = false;
+};
+
+// Closes the next message box with a key (Enter, Escape) and records it.
+void AnswerMessageBox(SeenBox& seen, int key);
+
+// Types text into the next input box and closes it with a key, recording its prompt.
+void AnswerInputBox(QString& prompt, const QString& text, int key);
+
+// The texts of modal boxes that came up with nothing to answer them; the
+// guard closed each after a few seconds so that the test goes on.
+QStringList UnexpectedModals();
+
+// Waits until no modal widget is up, processing events.
+bool WaitForNoModal();
+
+}  // namespace kumo::gui

@@ -1,0 +1,63 @@
+// The main window in Qt: its widgets, and the forwarding of their events to
+// the core. It decides nothing itself.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+
+#include "window/app.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QToolBar;
+
+namespace kumo::qt {
+
+// Twips to logical pixels, rounded to the nearest.
+int Pixels(int twips);
+
+class Frmkumomaru : public QMainWindow {
+ public:
+  Frmkumomaru();
+
+  // From now on the widgets' events go to app; nullptr stops them.
+  void Attach(App* app) { app_ = app; }
+
+  // Applies a selection of the comment box now, and again after a focusing
+  // click has placed the caret, so that the click does not undo it.
+  void SelectComment(int start, int length);
+
+  // The control of the given kind.
+  QWidget* ControlWidget(Control control) const;
+
+  QWidget* client = nullptr;  // everything below the menu bar
+  QToolBar* toolber1 = nullptr;
+  QComboBox* cmb1 = nullptr;
+  QPlainTextEdit* txtkomento = nullptr;
+  QLabel* lbl1 = nullptr;
+  QLabel* lblindex = nullptr;
+  std::map<MenuItem, QAction*> menuItems;
+  std::map<int, QAction*> toolbarButtons;  // by the 1-based index ButtonClick reports
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildControls();
+  bool IsMenuShortcut(const QKeyEvent& key) const;
+  bool FilterComment(QEvent* event);
+  void Redeliver(QObject* target, QEvent* event);
+
+  App* app_ = nullptr;
+  bool typing_ = false;         // inside a key press of the comment box
+  bool redelivering_ = false;   // an event the filter hands on to its widget itself
+  bool focusingClick_ = false;  // the comment box got the focus from a mouse press
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+}  // namespace kumo::qt
