@@ -1,1 +1,185 @@
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+
 #include "files/codepage.h"
+
+namespace kumo {
+
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Stop callbacks both ways and no fallback mappings, so that a conversion either
+// maps every unit exactly or fails where it cannot.
+Converter OpenStrict(const char* name) {
+  UErrorCode error = U_ZERO_ERROR;
+  Converter converter(ucnv_open(name, &error));
+  if (U_FAILURE(error)) {
+    return nullptr;
+  }
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &error);
+  ucnv_setFallback(converter.get(), false);
+  return U_SUCCESS(error) ? std::move(converter) : nullptr;
+}
+
+// "windows-31j" is ICU's name for Microsoft's table (ibm-943_P15A-2003), which maps
+// 0x8160 to U+FF5E, 0x817C to U+FF0D and 0x815F to U+FF3C, and holds the NEC and IBM
+// rows and the user-defined area.
+UConverter* Cp932() {
+  thread_local Converter converter = OpenStrict("windows-31j");
+  return converter.get();
+}
+
+UConverter* Utf8() {
+  thread_local Converter converter = OpenStrict("UTF-8");
+  return converter.get();
+}
+
+DecodedText Decode(UConverter* converter, std::string_view bytes) {
+  DecodedText out;
+  if (converter == nullptr) {
+    return out;
+  }
+  ucnv_reset(converter);
+  // No byte gives more than one UTF-16 unit, except four UTF-8 bytes giving two.
+  out.text.resize(bytes.size());
+  const char* source = bytes.data();
+  const char* sourceEnd = bytes.data() + bytes.size();
+  char16_t* target = out.text.data();
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_toUnicode(converter, &target, out.text.data() + out.text.size(), &source, sourceEnd, nullptr,
+                 true, &error);
+  out.text.resize(static_cast<std::size_t>(target - out.text.data()));
+  if (U_SUCCESS(error)) {
+    out.ok = true;
+    return out;
+  }
+  char invalid[32];
+  int8_t invalidLength = sizeof invalid;
+  UErrorCode ignored = U_ZERO_ERROR;
+  ucnv_getInvalidChars(converter, invalid, &invalidLength, &ignored);
+  std::size_t consumed = static_cast<std::size_t>(source - bytes.data());
+  std::size_t length = U_SUCCESS(ignored) ? static_cast<std::size_t>(invalidLength) : 0;
+  out.errorOffset = consumed >= length ? consumed - length : 0;
+  return out;
+}
+
+EncodedText Encode(UConverter* converter, std::u16string_view text) {
+  EncodedText out;
+  if (converter == nullptr) {
+    return out;
+  }
+  ucnv_reset(converter);
+  // Three bytes per unit covers both code page 932 and UTF-8.
+  out.bytes.resize(text.size() * 3);
+  const char16_t* source = text.data();
+  const char16_t* sourceEnd = text.data() + text.size();
+  char* target = out.bytes.data();
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_fromUnicode(converter, &target, out.bytes.data() + out.bytes.size(), &source, sourceEnd,
+                   nullptr, true, &error);
+  if (U_SUCCESS(error)) {
+    out.bytes.resize(static_cast<std::size_t>(target - out.bytes.data()));
+    out.ok = true;
+    return out;
+  }
+  UChar invalid[8];
+  int8_t invalidLength = sizeof invalid / sizeof invalid[0];
+  UErrorCode ignored = U_ZERO_ERROR;
+  ucnv_getInvalidUChars(converter, invalid, &invalidLength, &ignored);
+  std::size_t consumed = static_cast<std::size_t>(source - text.data());
+  std::size_t length = U_SUCCESS(ignored) ? static_cast<std::size_t>(invalidLength) : 0;
+  out.bytes.clear();
+  out.errorIndex = consumed >= length ? consumed - length : 0;
+  return out;
+}
+
+}  // namespace
+
+DecodedText DecodeCp932(std::string_view bytes) {
+  return Decode(Cp932(), bytes);
+}
+
+EncodedText EncodeCp932(std::u16string_view text) {
+  EncodedText out = Encode(Cp932(), text);
+  if (!out.ok) {
+    return out;
+  }
+  // Only exact mappings are in use, so this holds; checking it keeps the promise
+  // independent of the converter's table.
+  DecodedText back = DecodeCp932(out.bytes);
+  if (!back.ok || back.text != text) {
+    std::size_t i = 0;
+    while (i < text.size() && i < back.text.size() && text[i] == back.text[i]) {
+      ++i;
+    }
+    return {false, {}, i};
+  }
+  return out;
+}
+
+DecodedText DecodeUtf8(std::string_view bytes) {
+  return Decode(Utf8(), bytes);
+}
+
+EncodedText EncodeUtf8(std::u16string_view text) {
+  return Encode(Utf8(), text);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  std::size_t n = bytes.size();
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  auto continuation = [&](std::size_t k, unsigned char low, unsigned char high) {
+    return k < n && at(k) >= low && at(k) <= high;
+  };
+  while (i < n) {
+    unsigned char b = at(i);
+    if (b < 0x80) {
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      if (!continuation(i + 1, 0x80, 0xBF)) {
+        return false;
+      }
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      // No overlong forms after E0, no surrogates after ED.
+      unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+      unsigned char high = b == 0xED ? 0x9F : 0xBF;
+      if (!continuation(i + 1, low, high) || !continuation(i + 2, 0x80, 0xBF)) {
+        return false;
+      }
+      i += 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      // No overlong forms after F0, nothing above U+10FFFF after F4.
+      unsigned char low = b == 0xF0 ? 0x90 : 0x80;
+      unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+      if (!continuation(i + 1, low, high) || !continuation(i + 2, 0x80, 0xBF) ||
+          !continuation(i + 3, 0x80, 0xBF)) {
+        return false;
+      }
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasNonAscii(std::string_view bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kumo

@@ -1,0 +1,173 @@
+#include "files/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kumo {
+namespace {
+
+using namespace std::string_literals;
+
+struct Mapping {
+  std::string bytes;      // as a file from the Windows program holds them
+  std::u16string text;    // what they mean in Microsoft's table
+  std::string writtenAs;  // what that text is written as again
+};
+
+// Where Microsoft's table differs from the JIS one, its NEC and IBM rows, the
+// user-defined area, half-width katakana, and bytes that several codes share.
+const Mapping kMappings[] = {
+    {"\x81\x60", u"\uFF5E", "\x81\x60"},  // ～ (JIS: U+301C wave dash)
+    {"\x81\x7C", u"\uFF0D", "\x81\x7C"},  // － (JIS: U+2212 minus)
+    {"\x81\x5F", u"\uFF3C", "\x81\x5F"},  // ＼
+    {"\x81\x61", u"\u2225", "\x81\x61"},  // ∥ (JIS: U+2016)
+    {"\x81\x50", u"\uFFE3", "\x81\x50"},  // ￣
+    {"\x81\x91", u"\uFFE0", "\x81\x91"},  // ￠ (JIS: U+00A2)
+    {"\x81\x92", u"\uFFE1", "\x81\x92"},  // ￡ (JIS: U+00A3)
+    {"\x81\xCA", u"\uFFE2", "\x81\xCA"},  // ￢ (JIS: U+00AC)
+    {"\x5C", u"\\", "\x5C"},              // a backslash, not a yen sign
+    {"\x7E", u"~", "\x7E"},               // a tilde, not an overline
+    {"\x87\x40", u"\u2460", "\x87\x40"},  // ① NEC row 13
+    {"\x87\x54", u"\u2160", "\x87\x54"},  // Ⅰ NEC row 13
+    {"\x87\x82", u"\u2116", "\x87\x82"},  // №
+    {"\x87\x90", u"\u2252", "\x81\xE0"},  // ≒ also in the JIS rows, which win
+    {"\x87\x9C", u"\u222A", "\x81\xBE"},  // ∪ likewise
+    {"\xED\x40", u"\u7E8A", "\xFA\x5C"},  // 纊 NEC-selected IBM row; the IBM row wins
+    {"\xEE\xF9", u"\uFFE2", "\x81\xCA"},  // ￢ once more
+    {"\xFA\x40", u"\u2170", "\xFA\x40"},  // ⅰ IBM extension
+    {"\xFA\x54", u"\uFFE2", "\x81\xCA"},  // ￢ a third time
+    {"\xFB\xFC", u"\u9AD9", "\xFB\xFC"},  // 髙
+    {"\xFC\x4B", u"\u9ED1", "\xFC\x4B"},  // the last IBM code
+    {"\xF0\x40", u"\uE000", "\xF0\x40"},  // first user-defined code
+    {"\xF9\xFC", u"\uE757", "\xF9\xFC"},  // last user-defined code
+    {"\xA1", u"\uFF61", "\xA1"},          // ｡ half-width
+    {"\xDF", u"\uFF9F", "\xDF"},          // ﾟ
+    {"\x82\xA0\x83\x41\x88\x9F", u"あア亜", "\x82\xA0\x83\x41\x88\x9F"},
+    {"\x00\x09\x0D\x0A"s, u"\0\t\r\n"s, "\x00\x09\x0D\x0A"s},
+};
+
+TEST(Cp932, DecodesByMicrosoftsTable) {
+  for (const Mapping& m : kMappings) {
+    SCOPED_TRACE(::testing::PrintToString(m.bytes));
+    DecodedText decoded = DecodeCp932(m.bytes);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, m.text);
+  }
+}
+
+TEST(Cp932, EncodesEachTextToOneCodeAndBack) {
+  for (const Mapping& m : kMappings) {
+    SCOPED_TRACE(::testing::PrintToString(m.bytes));
+    EncodedText encoded = EncodeCp932(m.text);
+    ASSERT_TRUE(encoded.ok);
+    EXPECT_EQ(encoded.bytes, m.writtenAs);
+    EXPECT_EQ(DecodeCp932(encoded.bytes).text, m.text);
+  }
+}
+
+TEST(Cp932, InvalidBytesFailWithTheirOffset) {
+  struct Case {
+    std::string bytes;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"\x80", 0},
+      {"ab\xA0", 2},
+      {"\xFD", 0},
+      {"x\xFE", 1},
+      {"\xFF", 0},
+      {"abc\x82", 3},           // a lead byte cut off at the end
+      {"\x82\x22", 0},          // a lead byte whose trail byte is a quote
+      {"\x82\xA0\x85\x40", 2},  // an unassigned code
+      {"\x82\xA0\x82\x0D\x0A", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    DecodedText decoded = DecodeCp932(c.bytes);
+    EXPECT_FALSE(decoded.ok);
+    EXPECT_EQ(decoded.errorOffset, c.offset);
+  }
+}
+
+TEST(Cp932, TextWithoutAnExactCodeFailsAtItsIndex) {
+  struct Case {
+    std::u16string text;
+    std::size_t index;
+  };
+  const Case cases[] = {
+      {u"ab\u301C", 2},  // wave dash as Linux input methods type it
+      {u"\u2212", 0},    // minus sign
+      {u"a\u00A0b", 1},  // no-break space, which a best fit would make a space
+      {u"\u00A5", 0},    // yen sign, which a best fit would make a backslash
+      {u"\u203E", 0},    // overline
+      {u"\u2016", 0},    // JIS double vertical line
+      {u"\u00A2\u00A3\u00AC", 0},
+      {u"x\U0001F600", 1},                               // emoji
+      {u"\uE758", 0},                                    // beyond the user-defined area
+      {u"\u3094", 0},                                    // ゔ, not in the table
+      {u"ok" + std::u16string(1, char16_t(0xD800)), 2},  // unpaired surrogate
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EncodedText encoded = EncodeCp932(c.text);
+    EXPECT_FALSE(encoded.ok);
+    EXPECT_TRUE(encoded.bytes.empty());
+    EXPECT_EQ(encoded.errorIndex, c.index);
+  }
+}
+
+TEST(Utf8, DecodesAndEncodesEveryPlane) {
+  std::u16string text = u"a\u00E9\u301C\uFEFF\U0001F600\u0000z"s;
+  std::string bytes = "a\xC3\xA9\xE3\x80\x9C\xEF\xBB\xBF\xF0\x9F\x98\x80\x00z"s;
+  EncodedText encoded = EncodeUtf8(text);
+  ASSERT_TRUE(encoded.ok);
+  EXPECT_EQ(encoded.bytes, bytes);
+  DecodedText decoded = DecodeUtf8(bytes);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.text, text);
+  EXPECT_TRUE(IsValidUtf8(bytes));
+}
+
+TEST(Utf8, IllFormedBytesFailWithTheirOffsetAndAreNotValid) {
+  struct Case {
+    std::string bytes;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"a\x80", 1},             // stray continuation byte
+      {"\xC0\xAF", 0},          // overlong slash
+      {"ab\xE0\x80\xAF", 2},    // overlong three-byte form
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"xy\xE3\x81", 2},  // cut off at the end
+      {"\xE3\x81z", 0},   // cut off before an ASCII byte
+      {"\xFF", 0},
+      {"\x82\xA0", 0},  // code page 932 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    DecodedText decoded = DecodeUtf8(c.bytes);
+    EXPECT_FALSE(decoded.ok);
+    EXPECT_EQ(decoded.errorOffset, c.offset);
+    EXPECT_FALSE(IsValidUtf8(c.bytes));
+  }
+}
+
+TEST(Utf8, UnpairedSurrogateCannotBeWritten) {
+  EncodedText lone = EncodeUtf8(u"ab" + std::u16string(1, char16_t(0xDC00)) + u"c");
+  EXPECT_FALSE(lone.ok);
+  EXPECT_EQ(lone.errorIndex, 2u);
+}
+
+TEST(Bytes, AsciiIsTellable) {
+  EXPECT_FALSE(HasNonAscii("plain, \"quoted\"\r\n"));
+  EXPECT_TRUE(HasNonAscii("\x7F\x80"));
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_TRUE(DecodeCp932("").ok);
+  EXPECT_TRUE(EncodeCp932(u"").ok);
+}
+
+}  // namespace
+}  // namespace kumo
