@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ QStringList UnexpectedModals() {
 }
 
 Started::Started() {
+  qt::SetUpApplication();
   StartModalGuard();
   platform.onQuit = [this] { quit = true; };
   window.Attach(&app);
@@ -113,15 +115,18 @@ void AnswerMessageBox(SeenBox& seen, int key) {
       for (QAbstractButton* button : box->buttons()) {
         seen.buttons << button->text();
       }
+      seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      seen.hasIcon = box->icon() != QMessageBox::NoIcon;
     }
     QTest::keyClick(modal, static_cast<Qt::Key>(key));
   });
 }
 
-void AnswerInputBox(QString& prompt, const QString& text, int key) {
-  WhenModal([&prompt, text, key](QWidget* modal) {
+void AnswerInputBox(SeenInput& seen, const QString& text, int key) {
+  WhenModal([&seen, text, key](QWidget* modal) {
     if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
-      prompt = dialog->labelText();
+      seen.title = dialog->windowTitle();
+      seen.prompt = dialog->labelText();
       QLineEdit* edit = dialog->findChild<QLineEdit*>();
       if (edit != nullptr) {
         QTest::keyClicks(edit, text);

@@ -38,14 +38,22 @@ struct SeenBox {
   QString title;
   QString text;
   QStringList buttons;
+  QString defaultButton;
+  bool hasIcon = false;
   bool seen = false;
 };
 
 // Closes the next message box with a key (Enter, Escape) and records it.
 void AnswerMessageBox(SeenBox& seen, int key);
 
-// Types text into the next input box and closes it with a key, recording its prompt.
-void AnswerInputBox(QString& prompt, const QString& text, int key);
+// What an input box showed.
+struct SeenInput {
+  QString title;
+  QString prompt;
+};
+
+// Types text into the next input box and closes it with a key, recording what it showed.
+void AnswerInputBox(SeenInput& seen, const QString& text, int key);
 
 // The texts of modal boxes that came up with nothing to answer them; the
 // guard closed each after a few seconds so that the test goes on.

@@ -19,9 +19,7 @@ class OptionsTest : public QObject {
  private:
   std::unique_ptr<Started> program;
 
-  static QString SettingsPath() {
-    return QCoreApplication::applicationDirPath() + "/KUMOMARU.ini";
-  }
+  static QString SettingsPath() { return QCoreApplication::applicationDirPath() + "/KUMOMARU.ini"; }
 
   static QByteArray SettingsBytes() {
     QFile file(SettingsPath());
@@ -54,9 +52,7 @@ class OptionsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    QFile::remove(SettingsPath());
-  }
+  void init() { QFile::remove(SettingsPath()); }
   void cleanup() {
     CancelPendingModals();
     program.reset();

@@ -21,11 +21,12 @@ class WindowTest : public QObject {
 
   // Adds an entry through Ctrl+I and the real input box.
   void AddThroughInputBox(const QString& text) {
-    QString prompt;
-    AnswerInputBox(prompt, text, Qt::Key_Return);
+    SeenInput seen;
+    AnswerInputBox(seen, text, Qt::Key_Return);
     QTest::keyClick(program->Activate(), Qt::Key_I, Qt::ControlModifier);
     QVERIFY(WaitForNoModal());
-    QCOMPARE(prompt, QStringLiteral("追加する文字列を入力して下さい。"));
+    QCOMPARE(seen.prompt, QStringLiteral("追加する文字列を入力して下さい。"));
+    QCOMPARE(seen.title, QStringLiteral("クモ丸"));
   }
 
   void TypeComment(const QString& text) {
@@ -186,8 +187,8 @@ class WindowTest : public QObject {
   }
 
   void cancelledInputBoxAddsNothing() {
-    QString prompt;
-    AnswerInputBox(prompt, "typed then cancelled", Qt::Key_Escape);
+    SeenInput seen;
+    AnswerInputBox(seen, "typed then cancelled", Qt::Key_Escape);
     QTest::keyClick(program->window.cmb1, Qt::Key_I, Qt::ControlModifier);
     QVERIFY(WaitForNoModal());
     QCOMPARE(program->window.cmb1->count(), 0);
@@ -231,6 +232,7 @@ class WindowTest : public QObject {
     QCOMPARE(seen.text, QStringLiteral("コメントを入力する前に文字列を入力して下さい"));
     QCOMPARE(seen.title, QStringLiteral("クモ丸"));
     QCOMPARE(seen.buttons, QStringList{"OK"});
+    QVERIFY(!seen.hasIcon);
     QCOMPARE(program->window.txtkomento->toPlainText(), QString());
   }
 
@@ -262,6 +264,8 @@ class WindowTest : public QObject {
     QVERIFY(WaitForNoModal());
     QCOMPARE(seen.text, QStringLiteral("リストから\n\"three\"を削除しますか？"));
     QCOMPARE(seen.buttons, (QStringList{"OK", "キャンセル"}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
+    QVERIFY(!seen.hasIcon);
     QCOMPARE(program->window.cmb1->count(), 2);
     QCOMPARE(program->window.cmb1->currentIndex(), 1);
     QCOMPARE(program->window.txtkomento->toPlainText(), QStringLiteral("comment two"));

@@ -1,13 +1,17 @@
 #include "window/qt/frmkumomaru.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -15,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QToolBar>
+#include <QTranslator>
 #include <cmath>
 
 #include "window/events.h"
@@ -81,6 +86,20 @@ int VirtualKey(const QKeyEvent& key) {
 
 int Pixels(int twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / layout::kTwipsPerPixel));
+}
+
+void SetUpApplication() {
+  static bool done = false;
+  if (done) {
+    return;
+  }
+  done = true;
+  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
 }
 
 Frmkumomaru::Frmkumomaru() {

@@ -18,6 +18,10 @@ namespace kumo::qt {
 // Twips to logical pixels, rounded to the nearest.
 int Pixels(int twips);
 
+// The application-wide settings of the front end: the font, and the toolkit's
+// own texts (file dialogs, context menus) in Japanese like the rest.
+void SetUpApplication();
+
 class Frmkumomaru : public QMainWindow {
  public:
   Frmkumomaru();

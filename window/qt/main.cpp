@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFont>
 
 #include "window/app.h"
 #include "window/events.h"
@@ -9,7 +8,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kumomaru"));
-  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+  kumo::qt::SetUpApplication();
 
   kumo::qt::Frmkumomaru window;
   kumo::qt::QtPlatform platform(window);
