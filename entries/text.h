@@ -15,9 +15,4 @@ std::u16string NumberForm(long value);
 // text with every line break (LF, CR or CR LF) turned into CR LF.
 std::u16string WithCrLf(std::u16string_view text);
 
-// True when needle occurs in haystack. Case-sensitive compares code units;
-// otherwise the Japanese locale's rules apply, which also treat full-width and
-// half-width forms, and hiragana and katakana, as equal.
-bool ContainsText(std::u16string_view haystack, std::u16string_view needle, bool caseSensitive);
-
 }  // namespace kumo
