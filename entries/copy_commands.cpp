@@ -1,9 +1,39 @@
 #include "entries/copy_commands.h"
 
+#include <string>
+
+#include "entries/links.h"
+#include "entries/text.h"
+
 namespace kumo {
 
-void CopyText(const Document&, std::uint8_t, Platform&) {}
+void CopyText(const Document& doc, std::uint8_t cmbfocus, Platform& ui) {
+  if (cmbfocus == 1) {
+    ui.SetClipboardText(SelectedText(doc));
+    return;
+  }
+  // The whole comment, whatever part of it is selected.
+  ui.SetClipboardText(WithCrLf(ui.CommentText()));
+}
 
-void OpenBookmark(const Document&, std::uint8_t, bool, Platform&) {}
+void OpenBookmark(const Document& doc, std::uint8_t cmbfocus, bool bookmarkOn, Platform& ui) {
+  if (!bookmarkOn) {
+    return;
+  }
+  std::u16string text;
+  if (cmbfocus == 1) {
+    text = SelectedText(doc);
+  } else if (cmbfocus == 0) {
+    text = ui.CommentText();
+  }
+  if (!IsLink(text)) {
+    return;
+  }
+  // Handed over as one URL, never as a command line, so nothing in it can become an option.
+  std::optional<std::u16string> url = LinkUrl(text);
+  if (!url || !ui.OpenUrl(*url)) {
+    ui.MessageBox(u"リンクを開けませんでした。", Buttons::Ok);
+  }
+}
 
 }  // namespace kumo
