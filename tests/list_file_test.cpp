@@ -1,0 +1,303 @@
+#include "files/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/codepage.h"
+
+namespace kumo {
+
+void PrintTo(const ListRecord& r, std::ostream* os) {
+  *os << "{" << ::testing::PrintToString(r.entry) << ", " << ::testing::PrintToString(r.comment)
+      << "}";
+}
+
+namespace {
+
+using namespace std::string_literals;
+using Records = std::vector<ListRecord>;
+
+// A writer that does exactly what the format says, from bytes already in the
+// file's encoding: what the Windows program's files look like.
+std::string FormatWriter(const std::vector<std::pair<std::string, std::string>>& records) {
+  std::string out;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    out += "\"" + records[i].first + "\",\"" + records[i].second + "\"," + std::to_string(i + 1) +
+           "\r\n";
+  }
+  return out;
+}
+
+TEST(ListFile, WritesTheRecordByteForByte) {
+  EncodedList file = EncodeList({{u"abc", u""}});
+  ASSERT_TRUE(file.ok);
+  EXPECT_EQ(file.bytes, "\x22\x61\x62\x63\x22\x2C\x22\x22\x2C\x31\x0D\x0A");
+  EXPECT_EQ(file.encoding, ListEncoding::Cp932);
+  DecodedList read = DecodeList(file.bytes);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.records, (Records{{u"abc", u""}}));
+}
+
+TEST(ListFile, EmptyListIsAnEmptyFileAndBack) {
+  EncodedList file = EncodeList({});
+  ASSERT_TRUE(file.ok);
+  EXPECT_EQ(file.bytes, "");
+  DecodedList read = DecodeList("");
+  EXPECT_TRUE(read.ok());
+  EXPECT_TRUE(read.records.empty());
+}
+
+TEST(ListFile, NumbersEveryRecordByPosition) {
+  Records records;
+  for (int i = 0; i < 12; ++i) {
+    records.push_back({u"e", u""});
+  }
+  std::string bytes = EncodeList(records).bytes;
+  EXPECT_NE(bytes.find("\"e\",\"\",9\r\n\"e\",\"\",10\r\n"), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with("\"e\",\"\",12\r\n"));
+}
+
+// Every kind of text the program can hold comes back exactly, in the encoding given.
+TEST(ListFile, EveryKindOfTextReadsBackExactly) {
+  struct Case {
+    const char* name;
+    Records records;
+    ListEncoding encoding;
+  };
+  const Case cases[] = {
+      {"plain", {{u"abc", u"def"}, {u"", u""}, {u"  padded  ", u" x "}}, ListEncoding::Cp932},
+      {"japanese", {{u"あいう漢字", u"カタカナ\r\n二行目"}}, ListEncoding::Cp932},
+      {"multi-line comments",
+       {{u"a", u"line 1\r\nline 2\r\n\r\nline 4\r\n"}, {u"b", u"\r\nstarts with a break"}},
+       ListEncoding::Cp932},
+      {"line breaks as read", {{u"lf", u"one\ntwo"}, {u"cr", u"one\rtwo"}}, ListEncoding::Cp932},
+      {"quotes",
+       {{u"say \"hi\"", u"\"quoted\""},
+        {u"\"", u"\""},
+        {u"\"\"", u"\"\"\""},
+        {u"end\"", u"a\",b"},
+        {u",\"", u"x\",1 y"},
+        {u"a\" ,", u"\",\r\n"}},
+       ListEncoding::Cp932},
+      {"commas and numbers",
+       {{u",", u","}, {u"1,2,3", u"4,5"}, {u"7", u"123"}, {u"a,\"b", u"c\r\n,1"}},
+       ListEncoding::Cp932},
+      {"code page 932 specials",
+       {{u"～－＼∥￠￡￢", u"①Ⅰ№≒纊ⅰ髙"}, {u"\uE000\uE757", u"ｱｲｳﾞ｡"}, {u"\\~", u"\t\0"s}},
+       ListEncoding::Cp932},
+      // Half-width ﾂｱ in code page 932 is C2 B1, which is also UTF-8 for ±.
+      {"code page 932 bytes that look like UTF-8", {{u"ﾂｱ", u""}}, ListEncoding::Utf8},
+      {"half-width katakana", {{u"ｶﾞ", u"ﾂｱｶ"}}, ListEncoding::Cp932},
+      {"wave dash", {{u"\u301C", u"a"}, {u"b", u""}}, ListEncoding::Utf8},
+      {"minus sign", {{u"a", u"5 \u2212 3"}}, ListEncoding::Utf8},
+      {"no-break space", {{u"a\u00A0b", u""}}, ListEncoding::Utf8},
+      {"emoji", {{u"\U0001F600", u"\U0001F4BE\r\n\"x\""}}, ListEncoding::Utf8},
+      {"byte-order mark inside", {{u"\uFEFFa", u"\uFEFF"}}, ListEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodedList file = EncodeList(c.records);
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.encoding, c.encoding);
+    EXPECT_EQ(file.bytes.starts_with("\xEF\xBB\xBF"), c.encoding == ListEncoding::Utf8);
+    DecodedList read = DecodeList(file.bytes);
+    EXPECT_TRUE(read.ok()) << static_cast<int>(read.stop) << " at " << read.stopOffset;
+    EXPECT_EQ(read.encoding, c.encoding);
+    EXPECT_EQ(read.records, c.records);
+  }
+}
+
+TEST(ListFile, OneTextOutsideTheCodePageMakesTheWholeFileUtf8) {
+  EncodedList file = EncodeList({{u"あ", u""}, {u"\u2212", u""}});
+  ASSERT_TRUE(file.ok);
+  EXPECT_EQ(file.bytes, "\xEF\xBB\xBF\"\xE3\x81\x82\",\"\",1\r\n\"\xE2\x88\x92\",\"\",2\r\n");
+}
+
+TEST(ListFile, TextNoEncodingHoldsIsRefusedNotReplaced) {
+  EncodedList file = EncodeList({{u"ok", u""}, {u"x", u"a" + std::u16string(1, char16_t(0xD800))}});
+  EXPECT_FALSE(file.ok);
+  EXPECT_EQ(file.failedRecord, 1u);
+  EXPECT_TRUE(file.bytes.empty());
+}
+
+// Files as the Windows program writes them, in code page 932, read the same,
+// and are what this program writes for the same text.
+TEST(ListFile, FilesOfAFormatWriterReadTheSame) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> bytes;
+    Records records;
+  };
+  const Case cases[] = {
+      {{{"abc", ""}}, {{u"abc", u""}}},
+      {{{"\x82\xa0", "\x83\x52\x83\x81\x83\x93\x83\x67\r\n2\x8d\x73\x96\xda"},
+        {"http://example.com/", "\x81\x60\x81\x7c"}},
+       {{u"あ", u"コメント\r\n2行目"}, {u"http://example.com/", u"～－"}}},
+      {{{"\x87\x40\xfa\x40\xf0\x40", ""}, {"", "\xb1\xb2"}}, {{u"①ⅰ\uE000", u""}, {u"", u"ｱｲ"}}},
+      {{{"a b", " , "}, {"1", "2"}}, {{u"a b", u" , "}, {u"1", u"2"}}},
+  };
+  for (const Case& c : cases) {
+    std::string file = FormatWriter(c.bytes);
+    SCOPED_TRACE(::testing::PrintToString(file));
+    DecodedList read = DecodeList(file);
+    EXPECT_TRUE(read.ok());
+    EXPECT_EQ(read.encoding, ListEncoding::Cp932);
+    EXPECT_EQ(read.records, c.records);
+    EXPECT_EQ(EncodeList(c.records).bytes, file);
+  }
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  Records records;
+  ReadStop stop = ReadStop::None;
+  std::size_t offset = 0;
+  std::size_t record = 0;
+};
+
+void ExpectRead(const ReadCase& c, const DecodedList& read) {
+  EXPECT_EQ(read.records, c.records);
+  EXPECT_EQ(read.stop, c.stop);
+  if (c.stop != ReadStop::None) {
+    EXPECT_EQ(read.stopOffset, c.offset);
+    EXPECT_EQ(read.stopRecord, c.record);
+  }
+}
+
+TEST(ListFile, ReaderRules) {
+  const ReadCase cases[] = {
+      {"spaces before fields", "  \"a\",  \"b\",   1\r\n", {{u"a", u"b"}}},
+      {"unquoted fields",
+       "abc,def ghi,1\r\nx\"y,z\",2\r\n",
+       {{u"abc", u"def ghi"}, {u"x\"y", u"z\""}}},
+      {"empty unquoted fields", ",,1\r\n", {{u"", u""}}},
+      {"LF line ends", "\"a\",\"b\",1\n\"c\",\"d\",2\n", {{u"a", u"b"}, {u"c", u"d"}}},
+      {"no line end after the last record",
+       "\"a\",\"b\",1\r\n\"c\",\"\",2",
+       {{u"a", u"b"}, {u"c", u""}}},
+      {"spaces after the number", "\"a\",\"\",1  \r\n", {{u"a", u""}}},
+      {"wrong and repeated sequence numbers",
+       "\"a\",\"\",7\r\n\"b\",\"\",7\r\n\"c\",\"\",0\r\n\"d\",\"\",99999999999\r\n",
+       {{u"a", u""}, {u"b", u""}, {u"c", u""}, {u"d", u""}}},
+      {"quote inside an entry", "\"say \"hi\"\",\"\",1\r\n", {{u"say \"hi\"", u""}}},
+      {"quote and comma inside a comment",
+       "\"a\",\"x\",\"y\",2 z\",1\r\n",
+       {{u"a", u"x\",\"y\",2 z"}}},
+      {"quoted comment closed the old way", "\"a\",\"b\"  ,  3\r\n", {{u"a", u"b"}}},
+      {"quoted entry closed the old way", "\"a\" ,b,1\r\n", {{u"a", u"b"}}},
+      {"ends inside the entry",
+       "\"a\",\"b\",1\r\n\"cd",
+       {{u"a", u"b"}},
+       ReadStop::EndsInsideRecord,
+       14,
+       2},
+      {"ends inside the comment", "\"a\",\"b", {}, ReadStop::EndsInsideRecord, 6, 1},
+      {"ends before the number", "\"a\",\"b\",", {}, ReadStop::EndsInsideRecord, 8, 1},
+      {"ends after the entry", "\"a\"", {}, ReadStop::EndsInsideRecord, 3, 1},
+      {"a single open quote", "\"", {}, ReadStop::EndsInsideRecord, 1, 1},
+      {"only spaces", "   ", {}, ReadStop::EndsInsideRecord, 3, 1},
+      {"only commas", ",,,,,,", {}, ReadStop::NotANumber, 2, 1},
+      {"third field not a number",
+       "\"a\",\"\",1\r\n\"b\",\"\",x\r\n",
+       {{u"a", u""}},
+       ReadStop::NotANumber,
+       17,
+       2},
+      {"something after the number", "\"a\",\"\",1x\r\n", {}, ReadStop::NotANumber, 8, 1},
+      {"quoted number", "\"a\",\"\",\"1\"\r\n", {}, ReadStop::NotANumber, 7, 1},
+      {"line ends after the entry", "abc\r\n\"b\",\"\",1\r\n", {}, ReadStop::MissingComma, 3, 1},
+      {"line ends after the comment", "\"a\",b\n", {}, ReadStop::MissingComma, 5, 1},
+      {"junk after a closing quote", "\"a\"x,\"\",1\r\n", {}, ReadStop::MissingComma, 3, 1},
+      {"blank line between records",
+       "\"a\",\"\",1\r\n\r\n\"b\",\"\",2\r\n",
+       {{u"a", u""}},
+       ReadStop::MissingComma,
+       10,
+       2},
+      {"invalid byte in the entry",
+       "\"a\",\"b\",1\r\n\"x\x80\",\"\",2\r\n",
+       {{u"a", u"b"}},
+       ReadStop::InvalidBytes,
+       13,
+       2},
+      {"invalid byte in the comment", "\"a\",\"\xFF\",1\r\n", {}, ReadStop::InvalidBytes, 5, 1},
+      {"lead byte cut off at the end",
+       "\"a\",\"\",1\r\n\x82",
+       {{u"a", u""}},
+       ReadStop::InvalidBytes,
+       10,
+       2},
+      {"invalid byte before a malformed part", "\"\xA0\" junk", {}, ReadStop::InvalidBytes, 1, 1},
+      {"lead byte before a quote", "\"\x82\",\"\",1\r\n", {}, ReadStop::InvalidBytes, 1, 1},
+      {"bad UTF-8 after a byte-order mark",
+       "\xEF\xBB\xBF\"\xC3\xA9\",\"\",1\r\n\"\xC3\",\"\",2\r\n",
+       {{u"é", u""}},
+       ReadStop::InvalidBytes,
+       15,
+       2},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRead(c, DecodeList(c.bytes));
+  }
+}
+
+TEST(ListFile, EncodingIsToldFromTheBytes) {
+  struct Case {
+    std::string bytes;
+    ListEncoding encoding;
+    std::u16string entry;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF\"a\",\"\",1\r\n", ListEncoding::Utf8, u"a"},
+      {"\"\xE3\x81\x82\",\"\",1\r\n", ListEncoding::Utf8, u"あ"},
+      {"\"\x82\xA0\",\"\",1\r\n", ListEncoding::Cp932, u"あ"},
+      {"\"a\",\"\",1\r\n", ListEncoding::Cp932, u"a"},
+      // Valid UTF-8 is taken as such only when the whole file is.
+      {"\"\xC3\xA9\",\"\",1\r\n\"\x82\xA0\",\"\",2\r\n", ListEncoding::Cp932, u"ﾃｩ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    DecodedList read = DecodeList(c.bytes);
+    EXPECT_EQ(read.encoding, c.encoding);
+    ASSERT_FALSE(read.records.empty());
+    EXPECT_EQ(read.records[0].entry.substr(0, c.entry.size()), c.entry);
+  }
+}
+
+TEST(ListFile, StopsAfterTheLargestCountAskedFor) {
+  std::string five = FormatWriter({{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}, {"e", ""}});
+  DecodedList read = DecodeList(five, 3);
+  EXPECT_EQ(read.records, (Records{{u"a", u""}, {u"b", u""}, {u"c", u""}}));
+  EXPECT_EQ(read.stop, ReadStop::TooManyRecords);
+  EXPECT_EQ(read.stopRecord, 4u);
+  EXPECT_EQ(read.stopOffset, 3 * std::string("\"a\",\"\",1\r\n").size());
+  EXPECT_TRUE(DecodeList(five, 5).ok());
+}
+
+// Records whose fields never close the new way would make a search from each
+// record to the end of the file; this must still read in one pass.
+TEST(ListFile, ManyRecordsThatCloseTheOldWayReadInOnePass) {
+  std::string bytes;
+  const int count = 200000;
+  for (int i = 0; i < count; ++i) {
+    bytes += "\"e\" ,c,1\r\n";
+  }
+  DecodedList read = DecodeList(bytes);
+  EXPECT_TRUE(read.ok());
+  ASSERT_EQ(read.records.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(read.records.back(), (ListRecord{u"e", u"c"}));
+}
+
+TEST(ListFile, LongUnclosedFieldEndsTheReadWithoutHanging) {
+  std::string bytes = "\"" + std::string(1 << 20, '"') + ",";
+  DecodedList read = DecodeList(bytes);
+  EXPECT_FALSE(read.ok());
+  std::string spaces = "\"a\"," + std::string(1 << 20, ' ');
+  EXPECT_EQ(DecodeList(spaces).stop, ReadStop::EndsInsideRecord);
+}
+
+}  // namespace
+}  // namespace kumo
