@@ -1,10 +1,303 @@
 #include "files/file_commands.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "entries/text.h"
+#include "files/atomic_write.h"
+#include "files/codepage.h"
+#include "files/list_file.h"
+
 namespace kumo {
 
-bool SaveList(Document&, FileDialogState&, Platform&) { return true; }
-void Save(Document&, FileDialogState&, Platform&) {}
-void SaveAs(Document&, FileDialogState&, Platform&) {}
-void OpenList(Document&, FileDialogState&, Platform&) {}
+namespace {
+
+constexpr std::u16string_view kDefaultExt = u".kum";
+constexpr std::u16string_view kSaveFilter = u"文字列ﾌｧｲﾙ(*.kum)|*.kum";
+constexpr std::u16string_view kOpenFilter = u"*.kum|*.kum";
+
+constexpr std::u16string_view kSaveFailed = u"保存できませんでした。";
+constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。";
+
+enum class SaveResult { Saved, Cancelled, Failed };
+
+struct SaveOutcome {
+  SaveResult result = SaveResult::Failed;
+  std::u16string message;  // what to tell the user; empty when there is nothing to tell
+};
+
+std::u16string Widen(std::string_view ascii) {
+  return {ascii.begin(), ascii.end()};
+}
+
+std::u16string Number(std::size_t value) {
+  return Widen(std::to_string(value));
+}
+
+// The name as the user reads it; a name that is no valid text still shows.
+std::u16string DisplayName(const std::filesystem::path& file) {
+  try {
+    return file.u16string();
+  } catch (const std::exception&) {
+    std::u16string shown;
+    for (char c : file.string()) {
+      shown += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'\uFFFD';
+    }
+    return shown;
+  }
+}
+
+std::u16string SystemReason(int error) {
+  std::string text = std::generic_category().message(error);
+  DecodedText decoded = DecodeUtf8(text);
+  return decoded.ok ? decoded.text : Widen(text);
+}
+
+// The message: its first line, then the file's name, then the details, one a line.
+std::u16string Message(std::u16string_view first, const std::filesystem::path& file,
+                       const std::vector<std::u16string>& details) {
+  std::u16string text(first);
+  text += crlf;
+  text += DisplayName(file);
+  for (const std::u16string& line : details) {
+    text += crlf;
+    text += line;
+  }
+  return text;
+}
+
+// Whether a file can be put into folder; tries it, since permissions alone do not tell.
+bool FolderTakesFiles(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    return false;
+  }
+  std::filesystem::path probe = folder / ".kumomaru-probe.tmp";
+  if (!WriteFileAtomically(probe, "").ok) {
+    return false;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  return true;
+}
+
+FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
+                                  std::u16string_view filter) {
+  FileDialogSettings settings;
+  settings.defaultExt = kDefaultExt;
+  std::filesystem::path program = ui.ProgramFolder();
+  settings.initDir = FolderTakesFiles(program) ? program : ui.HomeFolder();
+  settings.filter = filter;
+  settings.filterIndex = 1;
+  settings.fileName = dialog.FileName;
+  return settings;
+}
+
+SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+  FileDialogSettings settings = SaveDialogSettings(dialog, ui);
+  if (doc.hasfile == 0) {
+    std::optional<std::filesystem::path> chosen = ui.ShowSave(settings);
+    if (!chosen) {
+      return {SaveResult::Cancelled, {}};
+    }
+    dialog.FileName = *chosen;
+  }
+  std::vector<ListRecord> records;
+  records.reserve(doc.items.size());
+  for (std::size_t i = 0; i < doc.items.size(); ++i) {
+    records.push_back({doc.items[i], i < doc.komento.size() ? doc.komento[i] : std::u16string()});
+  }
+  EncodedList encoded = EncodeList(records);
+  if (!encoded.ok) {
+    return {SaveResult::Failed, Message(kSaveFailed, dialog.FileName,
+                                        {Number(encoded.failedRecord + 1) +
+                                         u" 番目の文字列に保存できない文字があります。"})};
+  }
+  WriteResult written = WriteFileAtomically(dialog.FileName, encoded.bytes);
+  if (!written.ok) {
+    return {SaveResult::Failed, Message(kSaveFailed, dialog.FileName, {written.reason})};
+  }
+  return {SaveResult::Saved, {}};
+}
+
+struct FileBytes {
+  std::optional<std::string> bytes;
+  std::u16string reason;  // why there are none
+};
+
+// The whole content of a regular file. Anything else (a folder, a fifo, a
+// device) is refused before it is opened, so that nothing blocks.
+FileBytes ReadFileBytes(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return {std::nullopt, u"ファイルが見つかりません。"};
+  }
+  if (error) {
+    return {std::nullopt, SystemReason(error.value())};
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    return {std::nullopt, u"ファイルではありません。"};
+  }
+  try {
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      int cause = errno;
+      return {std::nullopt, cause != 0 ? SystemReason(cause) : u"ファイルを開けません。"};
+    }
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+      bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+      return {std::nullopt, u"読み込みの途中でエラーが起きました。"};
+    }
+    return {std::move(bytes), {}};
+  } catch (const std::bad_alloc&) {
+    return {std::nullopt, u"ファイルが大きすぎます。"};
+  } catch (const std::length_error&) {
+    return {std::nullopt, u"ファイルが大きすぎます。"};
+  }
+}
+
+std::u16string StopReason(ReadStop stop) {
+  switch (stop) {
+    case ReadStop::EndsInsideRecord:
+      return u"ファイルが文字列の途中で終わっています。";
+    case ReadStop::MissingComma:
+      return u"区切りのコンマがありません。";
+    case ReadStop::NotANumber:
+      return u"3 番目の項目が番号ではありません。";
+    case ReadStop::InvalidBytes:
+      return u"文字として読めないバイトがあります。";
+    case ReadStop::None:
+    case ReadStop::TooManyRecords:
+      break;
+  }
+  return {};
+}
+
+std::u16string DecodeMessage(const DecodedList& read, const std::filesystem::path& file) {
+  if (read.stop == ReadStop::TooManyRecords) {
+    return Message(u"文字列が多すぎるため、最初の " + Number(read.records.size()) +
+                       u" 個だけを読み込みました。",
+                   file, {u"残りの文字列は読み込んでいません。"});
+  }
+  std::vector<std::u16string> details = {StopReason(read.stop),
+                                         Number(read.stopRecord) + u" 番目の文字列（先頭から " +
+                                             Number(read.stopOffset) +
+                                             u" バイトの位置）で読み込みを止めました。"};
+  if (!read.records.empty()) {
+    details.push_back(u"それより前の " + Number(read.records.size()) +
+                      u" 個の文字列はリストに読み込みました。");
+  }
+  return Message(kReadFailed, file, details);
+}
+
+}  // namespace
+
+FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui) {
+  return DialogSettings(dialog, ui, kSaveFilter);
+}
+
+FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& ui) {
+  return DialogSettings(dialog, ui, kOpenFilter);
+}
+
+bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui) {
+  SaveOutcome outcome = WriteList(doc, dialog, ui);
+  if (!outcome.message.empty()) {
+    ui.MessageBox(outcome.message, Buttons::Ok);
+  }
+  return outcome.result == SaveResult::Cancelled;
+}
+
+void Save(Document& doc, FileDialogState& dialog, Platform& ui) {
+  SaveOutcome outcome = WriteList(doc, dialog, ui);
+  if (outcome.result == SaveResult::Saved) {
+    doc.hasfile = 1;
+  }
+  if (!outcome.message.empty()) {
+    ui.MessageBox(outcome.message, Buttons::Ok);
+  }
+}
+
+void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
+  ui.ShowWindow(false);
+  std::uint8_t before = doc.hasfile;
+  doc.hasfile = 0;
+  SaveOutcome outcome = WriteList(doc, dialog, ui);
+  switch (outcome.result) {
+    case SaveResult::Saved:
+      doc.hasfile = 1;
+      break;
+    case SaveResult::Cancelled:
+      break;
+    case SaveResult::Failed:
+      doc.hasfile = before;
+      break;
+  }
+  ui.ShowWindow(true);
+  // Told over the window, which is back by now.
+  if (!outcome.message.empty()) {
+    ui.MessageBox(outcome.message, Buttons::Ok);
+  }
+}
+
+void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
+  ui.ShowWindow(false);
+  std::optional<std::filesystem::path> chosen = ui.ShowOpen(OpenDialogSettings(dialog, ui));
+  if (!chosen) {
+    ui.ShowWindow(true);
+    return;
+  }
+  dialog.FileName = *chosen;
+
+  FileBytes file = ReadFileBytes(dialog.FileName);
+  if (!file.bytes) {
+    // Nothing was read, so the list stays; the next Save asks for a name.
+    doc.hasfile = 0;
+    ui.ShowWindow(true);
+    ui.MessageBox(Message(kReadFailed, dialog.FileName, {file.reason}), Buttons::Ok);
+    return;
+  }
+  DecodedList read = DecodeList(*file.bytes, kMaxEntries);
+  file.bytes.reset();
+
+  doc.items.clear();
+  doc.komento.clear();
+  doc.items.reserve(read.records.size());
+  doc.komento.reserve(read.records.size());
+  for (ListRecord& record : read.records) {
+    doc.items.push_back(std::move(record.entry));
+    doc.komento.push_back(std::move(record.comment));
+  }
+  doc.selection = -1;
+  ui.SetCommentText(u"");
+  ui.ShowItems(doc.items);
+  bool complete = read.ok() || read.stop == ReadStop::TooManyRecords;
+  if (complete && Count(doc) != 0) {
+    SelectPosition(doc, ui, 0);
+  } else {
+    ui.SetPositionLabel(PositionText(doc));
+  }
+  // A partial list must not overwrite the file it came from without a new name.
+  doc.hasfile = read.ok() ? 1 : 0;
+  ui.ShowWindow(true);
+  if (!read.ok()) {
+    ui.MessageBox(DecodeMessage(read, dialog.FileName), Buttons::Ok);
+  }
+  if (complete) {
+    ui.FocusList();
+  }
+}
 
 }  // namespace kumo

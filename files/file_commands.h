@@ -14,12 +14,21 @@ struct FileDialogState {
 };
 
 // Writes the list, asking for a name when hasfile is 0; true only when the dialog was cancelled.
+// A failed write is told in a message box and leaves the list and the old file as they were.
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui);
-// Save: writes to the file in force, or asks for a name.
+// Save: writes to the file in force, or asks for a name. hasfile becomes 1 after
+// a write, and stays as it was when the dialog is cancelled or the write fails.
 void Save(Document& doc, FileDialogState& dialog, Platform& ui);
-// Save As: always asks for a name.
+// Save As: always asks for a name, with the window hidden meanwhile.
 void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui);
-// Open: asks for a file and replaces the list with its records.
+// Open: asks for a file and replaces the list with its records. Cancelling
+// changes nothing; a file that cannot be read at all leaves the list as it was;
+// a file that fails partway keeps the records before the failure. Anything but a
+// complete read is told in a message box and leaves hasfile at 0.
 void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
+
+// The settings the Save and the Open dialog are given.
+FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);
+FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& ui);
 
 }  // namespace kumo
