@@ -1,0 +1,196 @@
+// Saves that fail or are killed partway must leave the previous file as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "entries/entry_list.h"
+#include "files/atomic_write.h"
+#include "files/codepage.h"
+#include "files/file_commands.h"
+#include "files/list_file.h"
+#include "tests/fake_platform.h"
+
+namespace kumo {
+namespace {
+
+using testing::FakePlatform;
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  return bytes;
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::u16string Widen(const std::string& ascii) {
+  return {ascii.begin(), ascii.end()};
+}
+
+// count entries of about width characters each, with a comment each.
+Document MakeList(int count, int width, char16_t fill) {
+  Document doc;
+  for (int i = 0; i < count; ++i) {
+    doc.items.push_back(std::u16string(static_cast<std::size_t>(width), fill));
+    doc.komento.push_back(u"comment\r\nline 2");
+  }
+  doc.selection = count > 0 ? 0 : -1;
+  return doc;
+}
+
+std::string FileOf(const Document& doc) {
+  std::vector<ListRecord> records;
+  for (std::size_t i = 0; i < doc.items.size(); ++i) {
+    records.push_back({doc.items[i], doc.komento[i]});
+  }
+  return EncodeList(records).bytes;
+}
+
+class SaveFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kumo-fault-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    file = root / "list.kum";
+    old = FileOf(MakeList(3, 10, u'o'));
+    WriteBytes(file, old);
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::owner_all, ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  // Only the list file itself is in the folder: no temporary was left behind.
+  void ExpectNoTemporary() {
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(root)) {
+      names.push_back(e.path().filename());
+    }
+    EXPECT_EQ(names, std::vector<fs::path>{"list.kum"});
+  }
+
+  fs::path root;
+  fs::path file;
+  std::string old;
+};
+
+// A file-size limit stands in for a full disk: the write stops partway.
+TEST_F(SaveFault, WriteCutOffPartwayLeavesTheOldFile) {
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FakePlatform ui;
+    Document doc = MakeList(2000, 100, u'n');
+    doc.hasfile = 1;
+    FileDialogState dialog{file};
+    Save(doc, dialog, ui);
+    std::string report(1, static_cast<char>('0' + doc.hasfile));
+    for (const std::u16string& text : ui.MessageTexts()) {
+      report += EncodeUtf8(text).bytes + '\0';
+    }
+    ssize_t ignored = write(channel[1], report.data(), report.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(report[0], '1') << "hasfile as it was";
+  std::u16string expected =
+      u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" + Widen(strerror(EFBIG));
+  EXPECT_EQ(DecodeUtf8(report.substr(1)).text, expected + u'\0');
+  EXPECT_EQ(ReadBytes(file), old);
+  ExpectNoTemporary();
+}
+
+TEST_F(SaveFault, FolderThatTakesNoFilesLeavesTheOldFile) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root writes into read-only folders; the size-limit case covers the fault";
+  }
+  fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+  FakePlatform ui;
+  Document doc = MakeList(5, 10, u'n');
+  doc.hasfile = 1;
+  FileDialogState dialog{file};
+  Save(doc, dialog, ui);
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" +
+                                        Widen(strerror(EACCES))});
+  EXPECT_EQ(doc.hasfile, 1);
+  fs::permissions(root, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(file), old);
+  ExpectNoTemporary();
+}
+
+// Killed at any moment while replacing the file again and again, the file
+// holds one version whole: never a mixture, a truncation or nothing.
+TEST_F(SaveFault, KillDuringWriteLeavesOneWholeFile) {
+  const std::string first(8u << 20, 'a');
+  const std::string second = std::string(4u << 20, 'b') + "\r\n";
+  WriteBytes(file, first);
+  int secondSeen = 0;
+  const int rounds = 20;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        WriteFileAtomically(file, second);
+        WriteFileAtomically(file, first);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + 3 * round));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string now = ReadBytes(file);
+    EXPECT_TRUE(now == first || now == second) << now.size() << " bytes";
+    secondSeen += now == second;
+  }
+  std::cout << "killed " << rounds << " times; the file held the second version " << secondSeen
+            << " times\n";
+}
+
+}  // namespace
+}  // namespace kumo
