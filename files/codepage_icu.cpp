@@ -101,14 +101,51 @@ EncodedText Encode(UConverter* converter, std::u16string_view text) {
   return out;
 }
 
+// ICU's table rotates three control codes the IBM way (byte 0x1A is U+001C, 0x1C
+// is U+007F, 0x7F is U+001A); Microsoft's maps every byte below 0x80 to itself.
+// These bytes are never trail bytes, so swapping the code points back is exact.
+char16_t FromIcuControl(char16_t c) {
+  switch (c) {
+    case 0x1C:
+      return 0x1A;
+    case 0x7F:
+      return 0x1C;
+    case 0x1A:
+      return 0x7F;
+    default:
+      return c;
+  }
+}
+
+char16_t ToIcuControl(char16_t c) {
+  switch (c) {
+    case 0x1A:
+      return 0x1C;
+    case 0x1C:
+      return 0x7F;
+    case 0x7F:
+      return 0x1A;
+    default:
+      return c;
+  }
+}
+
 }  // namespace
 
 DecodedText DecodeCp932(std::string_view bytes) {
-  return Decode(Cp932(), bytes);
+  DecodedText out = Decode(Cp932(), bytes);
+  for (char16_t& c : out.text) {
+    c = FromIcuControl(c);
+  }
+  return out;
 }
 
 EncodedText EncodeCp932(std::u16string_view text) {
-  EncodedText out = Encode(Cp932(), text);
+  std::u16string icuText(text);
+  for (char16_t& c : icuText) {
+    c = ToIcuControl(c);
+  }
+  EncodedText out = Encode(Cp932(), icuText);
   if (!out.ok) {
     return out;
   }

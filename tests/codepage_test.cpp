@@ -45,7 +45,24 @@ const Mapping kMappings[] = {
     {"\xDF", u"\uFF9F", "\xDF"},          // ﾟ
     {"\x82\xA0\x83\x41\x88\x9F", u"あア亜", "\x82\xA0\x83\x41\x88\x9F"},
     {"\x00\x09\x0D\x0A"s, u"\0\t\r\n"s, "\x00\x09\x0D\x0A"s},
+    // Control codes that IBM's tables rotate stay themselves.
+    {"\x1A\x1C\x7F\x82\xA0\x1A", u"\x1A\x1C\x7F\u3042\x1A", "\x1A\x1C\x7F\x82\xA0\x1A"},
 };
+
+TEST(Cp932, EveryByteBelow0x80IsItself) {
+  std::string bytes;
+  std::u16string text;
+  for (int b = 0; b < 0x80; ++b) {
+    bytes += static_cast<char>(b);
+    text += static_cast<char16_t>(b);
+  }
+  DecodedText decoded = DecodeCp932(bytes);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.text, text);
+  EncodedText encoded = EncodeCp932(text);
+  ASSERT_TRUE(encoded.ok);
+  EXPECT_EQ(encoded.bytes, bytes);
+}
 
 TEST(Cp932, DecodesByMicrosoftsTable) {
   for (const Mapping& m : kMappings) {
