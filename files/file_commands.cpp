@@ -25,6 +25,7 @@ constexpr std::u16string_view kOpenFilter = u"*.kum|*.kum";
 
 constexpr std::u16string_view kSaveFailed = u"保存できませんでした。";
 constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。";
+constexpr std::u16string_view kTooLarge = u"ファイルが大きすぎます。";
 
 enum class SaveResult { Saved, Cancelled, Failed };
 
@@ -100,9 +101,8 @@ FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
 }
 
 SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
-  FileDialogSettings settings = SaveDialogSettings(dialog, ui);
   if (doc.hasfile == 0) {
-    std::optional<std::filesystem::path> chosen = ui.ShowSave(settings);
+    std::optional<std::filesystem::path> chosen = ui.ShowSave(SaveDialogSettings(dialog, ui));
     if (!chosen) {
       return {SaveResult::Cancelled, {}};
     }
@@ -162,9 +162,9 @@ FileBytes ReadFileBytes(const std::filesystem::path& file) {
     }
     return {std::move(bytes), {}};
   } catch (const std::bad_alloc&) {
-    return {std::nullopt, u"ファイルが大きすぎます。"};
+    return {std::nullopt, std::u16string(kTooLarge)};
   } catch (const std::length_error&) {
-    return {std::nullopt, u"ファイルが大きすぎます。"};
+    return {std::nullopt, std::u16string(kTooLarge)};
   }
 }
 
@@ -262,6 +262,14 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   dialog.FileName = *chosen;
 
   FileBytes file = ReadFileBytes(dialog.FileName);
+  DecodedList read;
+  if (file.bytes) {
+    try {
+      read = DecodeList(*file.bytes, kMaxEntries);
+    } catch (const std::bad_alloc&) {
+      file = {std::nullopt, std::u16string(kTooLarge)};
+    }
+  }
   if (!file.bytes) {
     // Nothing was read, so the list stays; the next Save asks for a name.
     doc.hasfile = 0;
@@ -269,7 +277,6 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
     ui.MessageBox(Message(kReadFailed, dialog.FileName, {file.reason}), Buttons::Ok);
     return;
   }
-  DecodedList read = DecodeList(*file.bytes, kMaxEntries);
   file.bytes.reset();
 
   doc.items.clear();

@@ -455,6 +455,13 @@ TEST_F(FileCommands, FileThatCannotBeReadLeavesTheListAlone) {
   }
 }
 
+TEST_F(FileCommands, NameThatIsNoValidTextStillShows) {
+  fs::path file = root / "\xFF\xFE.kum";
+  OpenFile(file);
+  EXPECT_EQ(ui.MessageTexts(), Texts{std::u16string(kReadFailed) + root.u16string() +
+                                     u"/\uFFFD\uFFFD.kum\r\nファイルが見つかりません。"});
+}
+
 TEST_F(FileCommands, FileThatCannotBeOpenedGivesTheSystemsReason) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "root reads any file";
