@@ -18,19 +18,8 @@ class ClipboardTest : public QObject {
   std::unique_ptr<Started> program;
 
   void Add(const QString& text, const QString& comment) {
-    SeenInput seen;
-    AnswerInputBox(seen, text, Qt::Key_Return);
-    QTest::keyClick(program->Activate(), Qt::Key_I, Qt::ControlModifier);
-    QVERIFY(WaitForNoModal());
-    program->Activate();
-    program->window.txtkomento->setFocus();
-    QStringList lines = comment.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-      if (i > 0) {
-        QTest::keyClick(program->window.txtkomento, Qt::Key_Return);
-      }
-      QTest::keyClicks(program->window.txtkomento, lines[i]);
-    }
+    program->Add(text);
+    program->TypeComment(comment);
   }
 
  private slots:

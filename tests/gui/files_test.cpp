@@ -59,13 +59,8 @@ class FilesTest : public QObject {
   }
 
   void Add(const QString& text, const QString& comment) {
-    SeenInput seen;
-    AnswerInputBox(seen, text, Qt::Key_Return);
-    QTest::keyClick(program->Activate(), Qt::Key_I, Qt::ControlModifier);
-    QVERIFY(WaitForNoModal());
-    program->Activate();
-    program->window.txtkomento->setFocus();
-    QTest::keyClicks(program->window.txtkomento, comment);
+    program->Add(text);
+    program->TypeComment(comment);
     program->window.cmb1->setFocus();
   }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,28 @@ QWidget* Started::Activate() {
 
 Started::~Started() {
   window.Attach(nullptr);
+}
+
+SeenInput Started::Add(const QString& text) {
+  SeenInput seen;
+  AnswerInputBox(seen, text, Qt::Key_Return);
+  QTest::keyClick(Activate(), Qt::Key_I, Qt::ControlModifier);
+  if (!WaitForNoModal()) {
+    qWarning("the input box stayed up");
+  }
+  return seen;
+}
+
+void Started::TypeComment(const QString& comment) {
+  Activate();
+  window.txtkomento->setFocus();
+  QStringList lines = comment.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      QTest::keyClick(window.txtkomento, Qt::Key_Return);
+    }
+    QTest::keyClicks(window.txtkomento, lines[i]);
+  }
 }
 
 void CancelPendingModals() {

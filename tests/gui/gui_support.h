@@ -13,6 +13,12 @@
 
 namespace kumo::gui {
 
+// What an input box showed.
+struct SeenInput {
+  QString title;
+  QString prompt;
+};
+
 // The program as main starts it, with Quit recorded instead of ending the process.
 struct Started {
   Started();
@@ -21,6 +27,12 @@ struct Started {
   // Makes the window active again, as a desktop does when a modal box closes,
   // so that keys and shortcuts reach it; returns the widget with the focus.
   QWidget* Activate();
+
+  // Adds an entry through Ctrl+I and the real input box; returns what the box showed.
+  SeenInput Add(const QString& text);
+
+  // Types comment into the comment box, lines split at '\n' typed with Return.
+  void TypeComment(const QString& comment);
 
   qt::Frmkumomaru window;
   qt::QtPlatform platform{window};
@@ -45,12 +57,6 @@ struct SeenBox {
 
 // Closes the next message box with a key (Enter, Escape) and records it.
 void AnswerMessageBox(SeenBox& seen, int key);
-
-// What an input box showed.
-struct SeenInput {
-  QString title;
-  QString prompt;
-};
 
 // Types text into the next input box and closes it with a key, recording what it showed.
 void AnswerInputBox(SeenInput& seen, const QString& text, int key);

@@ -19,21 +19,13 @@ class WindowTest : public QObject {
  private:
   std::unique_ptr<Started> program;
 
-  // Adds an entry through Ctrl+I and the real input box.
   void AddThroughInputBox(const QString& text) {
-    SeenInput seen;
-    AnswerInputBox(seen, text, Qt::Key_Return);
-    QTest::keyClick(program->Activate(), Qt::Key_I, Qt::ControlModifier);
-    QVERIFY(WaitForNoModal());
+    SeenInput seen = program->Add(text);
     QCOMPARE(seen.prompt, QStringLiteral("追加する文字列を入力して下さい。"));
     QCOMPARE(seen.title, QStringLiteral("クモ丸"));
   }
 
-  void TypeComment(const QString& text) {
-    program->Activate();
-    program->window.txtkomento->setFocus();
-    QTest::keyClicks(program->window.txtkomento, text);
-  }
+  void TypeComment(const QString& text) { program->TypeComment(text); }
 
  private slots:
   void init() {
