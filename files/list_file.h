@@ -57,12 +57,15 @@ struct DecodedList {
 // A byte-order mark means UTF-8; so does well-formed UTF-8 holding any byte
 // above 0x7F; anything else is code page 932. Spaces before a field are
 // skipped. Quotes inside texts are not escaped, so a quoted entry ends at the
-// first quote followed by "," and a quoted comment at the first quote followed
-// by a comma, digits and the line end (CR LF or LF) or the end of the file;
-// only a text holding such a run itself cannot be read back. Where no such
-// quote follows, the field ends at the next quote. An unquoted field runs to
-// the next comma or line end. The sequence number must be digits and is
-// otherwise ignored. Reading stops after maxRecords records if more bytes follow.
+// first quote followed at once by a comma and a quote, and a quoted comment at
+// the first quote followed at once by a comma, digits and the line end (CR LF
+// or LF) or the end of the file; only a text that itself makes such a run
+// cannot be read back. Where no such quote follows, the field ends at the next
+// quote, and spaces and a comma must follow. An unquoted field runs to the
+// next comma and must not reach the line end. The sequence number, spaces
+// around it allowed, must be digits followed by the line end or the end of
+// the file, and is otherwise ignored. Reading stops after maxRecords records
+// if more bytes follow.
 DecodedList DecodeList(std::string_view bytes,
                        std::size_t maxRecords = std::numeric_limits<std::size_t>::max());
 
