@@ -74,26 +74,12 @@ std::u16string Message(std::u16string_view first, const std::filesystem::path& f
   return text;
 }
 
-// Whether a file can be put into folder; tries it, since permissions alone do not tell.
-bool FolderTakesFiles(const std::filesystem::path& folder) {
-  if (folder.empty()) {
-    return false;
-  }
-  std::filesystem::path probe = folder / ".kumomaru-probe.tmp";
-  if (!WriteFileAtomically(probe, "").ok) {
-    return false;
-  }
-  std::error_code ignored;
-  std::filesystem::remove(probe, ignored);
-  return true;
-}
-
 FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
                                   std::u16string_view filter) {
   FileDialogSettings settings;
   settings.defaultExt = kDefaultExt;
   std::filesystem::path program = ui.ProgramFolder();
-  settings.initDir = FolderTakesFiles(program) ? program : ui.HomeFolder();
+  settings.initDir = FolderAcceptsWrites(program) ? program : ui.HomeFolder();
   settings.filter = filter;
   settings.filterIndex = 1;
   settings.fileName = dialog.FileName;
@@ -101,12 +87,14 @@ FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
 }
 
 SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+  // The file in force changes only when the list has been written to the new one.
+  std::filesystem::path target = dialog.FileName;
   if (doc.hasfile == 0) {
     std::optional<std::filesystem::path> chosen = ui.ShowSave(SaveDialogSettings(dialog, ui));
     if (!chosen) {
       return {SaveResult::Cancelled, {}};
     }
-    dialog.FileName = *chosen;
+    target = *chosen;
   }
   std::vector<ListRecord> records;
   records.reserve(doc.items.size());
@@ -115,14 +103,15 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
   }
   EncodedList encoded = EncodeList(records);
   if (!encoded.ok) {
-    return {SaveResult::Failed, Message(kSaveFailed, dialog.FileName,
+    return {SaveResult::Failed, Message(kSaveFailed, target,
                                         {Number(encoded.failedRecord + 1) +
                                          u" 番目の文字列に保存できない文字があります。"})};
   }
-  WriteResult written = WriteFileAtomically(dialog.FileName, encoded.bytes);
+  WriteResult written = WriteFileAtomically(target, encoded.bytes);
   if (!written.ok) {
-    return {SaveResult::Failed, Message(kSaveFailed, dialog.FileName, {written.reason})};
+    return {SaveResult::Failed, Message(kSaveFailed, target, {written.reason})};
   }
+  dialog.FileName = target;
   return {SaveResult::Saved, {}};
 }
 

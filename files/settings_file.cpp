@@ -98,19 +98,6 @@ std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& file) 
   return bytes;
 }
 
-bool FolderAcceptsWrites(const std::filesystem::path& folder) {
-  if (folder.empty()) {
-    return false;
-  }
-  std::filesystem::path probe = folder / ("." + std::string(kSettingsFileName) + ".probe");
-  if (!WriteFileAtomically(probe, "").ok) {
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::remove(probe, error);
-  return true;
-}
-
 std::vector<std::filesystem::path> SettingsReadOrder(const std::filesystem::path& programFolder,
                                                      const std::filesystem::path& userFolder,
                                                      bool programFolderWritable) {

@@ -33,9 +33,6 @@ SettingsFlags ParseSettings(std::string_view bytes);
 // missing, not a regular file, or cannot be read.
 std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& file);
 
-// Whether a file can be put into folder the way the settings are saved; tries it.
-bool FolderAcceptsWrites(const std::filesystem::path& folder);
-
 // The settings files to read, the first one found wins. The saves go to the
 // program folder, or to the user's folder when the program folder cannot be
 // written, so that is the order; folders given empty are left out.

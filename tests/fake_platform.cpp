@@ -19,6 +19,12 @@ T TakeAnswer(std::deque<T>& answers, const char* box, std::u16string_view text, 
 
 }  // namespace
 
+void PrintTo(const WindowView& view, std::ostream* os) {
+  *os << "{shown " << view.windowShown << ", selection " << view.selection << ", comment "
+      << ::testing::PrintToString(view.comment) << ", label "
+      << ::testing::PrintToString(view.label) << "}";
+}
+
 std::vector<std::u16string> FakePlatform::MessageTexts() const {
   std::vector<std::u16string> texts;
   for (const ShownMessage& m : messages) {
@@ -27,13 +33,22 @@ std::vector<std::u16string> FakePlatform::MessageTexts() const {
   return texts;
 }
 
+std::vector<WindowView> FakePlatform::ViewsAtMessages() const {
+  std::vector<WindowView> views;
+  for (const ShownMessage& m : messages) {
+    views.push_back(m.view);
+  }
+  return views;
+}
+
 bool FakePlatform::IsChecked(MenuItem item) const {
   auto it = checked.find(item);
   return it != checked.end() && it->second;
 }
 
 Answer FakePlatform::MessageBox(std::u16string_view text, Buttons buttons) {
-  messages.push_back({std::u16string(text), buttons});
+  messages.push_back(
+      {std::u16string(text), buttons, {windowShown, shownSelection, commentText, positionLabel}});
   // An OK-only box needs no script: OK is its one answer.
   if (buttons == Buttons::Ok) {
     return Answer::Ok;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,21 @@
 
 namespace kumo::testing {
 
+// What the window showed at a moment.
+struct WindowView {
+  bool windowShown = true;
+  Position selection = -1;
+  std::u16string comment;
+  std::u16string label;
+  bool operator==(const WindowView&) const = default;
+};
+
+void PrintTo(const WindowView& view, std::ostream* os);
+
 struct ShownMessage {
   std::u16string text;
   Buttons buttons;
+  WindowView view;  // the window behind the box
 };
 
 class FakePlatform : public Platform {
@@ -58,6 +71,8 @@ class FakePlatform : public Platform {
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
+  // What the window showed behind each message, in order.
+  std::vector<WindowView> ViewsAtMessages() const;
   // Whether the check mark of item is on (off when never set).
   bool IsChecked(MenuItem item) const;
 

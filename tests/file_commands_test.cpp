@@ -26,16 +26,6 @@ namespace fs = std::filesystem;
 constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。\r\n";
 constexpr std::u16string_view kSaveFailed = u"保存できませんでした。\r\n";
 
-// The fake, also noting whether the window was shown when each message box came up.
-class Platform : public FakePlatform {
- public:
-  std::vector<bool> windowShownAtMessage;
-  Answer MessageBox(std::u16string_view text, Buttons buttons) override {
-    windowShownAtMessage.push_back(windowShown);
-    return FakePlatform::MessageBox(text, buttons);
-  }
-};
-
 std::u16string Widen(const std::string& ascii) {
   return {ascii.begin(), ascii.end()};
 }
@@ -114,7 +104,7 @@ class FileCommands : public ::testing::Test {
   }
 
   fs::path root;
-  Platform ui;
+  FakePlatform ui;
   Document doc;
   FileDialogState dialog;
 };
@@ -223,7 +213,7 @@ TEST_F(FileCommands, SaveAsAsksWithTheWindowHiddenWhateverHappens) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Platform fresh;
+    FakePlatform fresh;
     fresh.programFolder = ui.programFolder;
     Document list;
     AddEntry(list, fresh, u"x");
@@ -240,9 +230,12 @@ TEST_F(FileCommands, SaveAsAsksWithTheWindowHiddenWhateverHappens) {
     EXPECT_EQ(fresh.windowShownWhileDialog, std::vector<bool>{false});
     EXPECT_EQ(fresh.windowShowCalls, (std::vector<bool>{false, true}));
     EXPECT_EQ(list.hasfile, c.hasfileAfter);
-    EXPECT_EQ(state.FileName, answer ? *answer : root / kept);
+    // A failed save leaves the file in force as it was.
+    EXPECT_EQ(state.FileName, answer && !c.told ? *answer : root / kept);
     EXPECT_EQ(fresh.messages.size(), c.told ? 1u : 0u);
-    EXPECT_EQ(fresh.windowShownAtMessage, std::vector<bool>(c.told ? 1 : 0, true));
+    for (const testing::ShownMessage& message : fresh.messages) {
+      EXPECT_TRUE(message.view.windowShown);
+    }
     EXPECT_EQ(list.items, Texts{u"x"});
     if (answer && !c.told) {
       EXPECT_EQ(ReadBytes(*answer), "\"x\",\"\",1\r\n");
@@ -311,7 +304,7 @@ TEST_F(FileCommands, CancelledOpenChangesNothing) {
   EXPECT_TRUE(ui.messages.empty());
 
   // The same before any file was named: an empty list stays empty.
-  Platform fresh;
+  FakePlatform fresh;
   Document empty;
   FileDialogState none;
   fresh.openAnswers = {std::nullopt};
@@ -383,7 +376,7 @@ TEST_F(FileCommands, OpenThatFailsPartwayKeepsTheRecordsBeforeAndSaysWhere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Platform fresh;
+    FakePlatform fresh;
     fresh.programFolder = ui.programFolder;
     Document list;
     AddEntry(list, fresh, u"previous");
@@ -404,7 +397,8 @@ TEST_F(FileCommands, OpenThatFailsPartwayKeepsTheRecordsBeforeAndSaysWhere) {
     EXPECT_EQ(state.FileName, file);
     EXPECT_EQ(fresh.MessageTexts(),
               Texts{std::u16string(kReadFailed) + file.u16string() + u"\r\n" + c.details});
-    EXPECT_EQ(fresh.windowShownAtMessage, std::vector<bool>{true});
+    ASSERT_EQ(fresh.messages.size(), 1u);
+    EXPECT_TRUE(fresh.messages[0].view.windowShown);
     EXPECT_EQ(fresh.windowShowCalls, (std::vector<bool>{false, true}));
 
     std::string damaged = ReadBytes(file);
@@ -433,7 +427,7 @@ TEST_F(FileCommands, FileThatCannotBeReadLeavesTheListAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
-    Platform fresh;
+    FakePlatform fresh;
     fresh.programFolder = ui.programFolder;
     Document list;
     AddEntry(list, fresh, u"kept");
@@ -520,7 +514,7 @@ TEST_F(FileCommands, MoreRecordsThanTheCapReadTheFirstAndSaySo) {
 }
 
 // A failed save says so with the name and the reason, leaves the list, the old
-// file and hasfile as they were.
+// file, hasfile and FileName as they were.
 TEST_F(FileCommands, FailedSaveIsToldAndChangesNothing) {
   fs::create_directories(root / "a folder.kum");
   struct Case {
@@ -536,7 +530,7 @@ TEST_F(FileCommands, FailedSaveIsToldAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Platform fresh;
+    FakePlatform fresh;
     fresh.programFolder = ui.programFolder;
     Document list;
     AddEntry(list, fresh, u"entry");
@@ -549,7 +543,8 @@ TEST_F(FileCommands, FailedSaveIsToldAndChangesNothing) {
     EXPECT_EQ(fresh.MessageTexts(), Texts{std::u16string(kSaveFailed) + c.file.u16string() +
                                           u"\r\n" + SystemReason(c.error)});
     EXPECT_EQ(list.hasfile, c.hasfile);
-    EXPECT_EQ(state.FileName, c.file);
+    // The file in force is still the one before: a failed name does not replace it.
+    EXPECT_EQ(state.FileName, c.hasfile ? c.file : fs::path());
     EXPECT_EQ(list.items, Texts{u"entry"});
     EXPECT_EQ(list.selection, 0);
   }

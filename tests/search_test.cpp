@@ -17,28 +17,6 @@ constexpr std::u16string_view kPrompt = u"検索する文字列を入力して�
 constexpr std::u16string_view kGoOn = u"検索を続けますか？";
 constexpr std::u16string_view kNotFound = u"指定の文字列は見つかりませんでした。";
 
-// What the window showed when each box came up.
-struct Shown {
-  Position selection;
-  std::u16string comment;
-  std::u16string label;
-  bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& s, std::ostream* os) {
-  *os << "{" << s.selection << ", " << ::testing::PrintToString(s.comment) << ", "
-      << ::testing::PrintToString(s.label) << "}";
-}
-
-class ShowingPlatform : public FakePlatform {
- public:
-  Answer MessageBox(std::u16string_view text, Buttons buttons) override {
-    shownAtBox.push_back({shownSelection, commentText, positionLabel});
-    return FakePlatform::MessageBox(text, buttons);
-  }
-  std::vector<Shown> shownAtBox;
-};
-
 class Search : public ::testing::Test {
  protected:
   void Build(const Texts& items, const Texts& comments, Position selection = -1) {
@@ -57,7 +35,7 @@ class Search : public ::testing::Test {
     return texts;
   }
 
-  ShowingPlatform ui;
+  FakePlatform ui;
   Document doc;
 };
 
@@ -116,7 +94,7 @@ TEST_F(Search, FindsTheHitsInOrderAndEndsWithNotFound) {
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ui = ShowingPlatform();
+    ui = FakePlatform();
     Build(c.items, c.comments);
     ui.inputAnswers = {c.needle};
     ui.messageAnswers.assign(c.hits.size(), Answer::Ok);
@@ -130,7 +108,7 @@ TEST_F(Search, FindsTheHitsInOrderAndEndsWithNotFound) {
       bool question = ui.messages[i].text == kGoOn;
       EXPECT_EQ(ui.messages[i].buttons, question ? Buttons::OkCancel : Buttons::Ok);
       if (question) {
-        selectedAtQuestion.push_back(ui.shownAtBox[i].selection);
+        selectedAtQuestion.push_back(ui.messages[i].view.selection);
       }
     }
     EXPECT_EQ(selectedAtQuestion, c.hits);
@@ -147,12 +125,12 @@ TEST_F(Search, EachHitShowsItsCommentAndLabelBeforeTheQuestion) {
 
   SearchList(doc, ui, {});
 
-  const std::vector<Shown> expected = {
-      {0, u"red", u" 1 / 3"},
-      {2, u"yellow", u" 3 / 3"},
-      {2, u"yellow", u" 3 / 3"},  // the closing message leaves the last hit shown
+  const std::vector<testing::WindowView> expected = {
+      {true, 0, u"red", u" 1 / 3"},
+      {true, 2, u"yellow", u" 3 / 3"},
+      {true, 2, u"yellow", u" 3 / 3"},  // the closing message leaves the last hit shown
   };
-  EXPECT_EQ(ui.shownAtBox, expected);
+  EXPECT_EQ(ui.ViewsAtMessages(), expected);
 }
 
 TEST_F(Search, CancelAtTheSecondOfThreeHitsStopsThereWithoutAnotherMessage) {

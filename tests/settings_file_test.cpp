@@ -7,6 +7,8 @@
 #include <iterator>
 #include <random>
 
+#include "files/atomic_write.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -242,7 +244,7 @@ TEST_F(SettingsFile, AProgramFolderThatRefusesWritesReadsTheUserFileFirst) {
   WriteBytes(program / "KUMOMARU.ini", "0,0,0,0,0\r\n");
   fs::create_directories(user);
   WriteBytes(user / "KUMOMARU.ini", "1,0,0,0,1\r\n");
-  fs::create_directory(program / ".KUMOMARU.ini.probe");
+  fs::create_directory(program / kProbeFileName);
   ASSERT_FALSE(FolderAcceptsWrites(program));
   EXPECT_EQ(ReadSavedSettings(program, user), (SettingsFlags{1, 0, 0, 0, 1}));
   // Without a file of the user's own, the one the program folder holds is read.
