@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
+#include "tests/test_files.h"
 
 namespace kumo {
 namespace {
@@ -14,24 +12,14 @@ namespace fs = std::filesystem;
 
 class AtomicWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("kumo-atomic-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string Read(const fs::path& path) { return testing::ReadBytes(path); }
 
   int FilesInFolder() const {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
   }
 
-  fs::path folder;
+  testing::TempFolder temp;
+  fs::path folder = temp.path;
 };
 
 TEST_F(AtomicWrite, CreatesAndReplacesLeavingNoTemporary) {

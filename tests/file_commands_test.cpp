@@ -15,11 +15,14 @@
 #include "entries/edit_commands.h"
 #include "files/list_file.h"
 #include "tests/fake_platform.h"
+#include "tests/test_files.h"
 
 namespace kumo {
 namespace {
 
 using testing::FakePlatform;
+using testing::ReadBytes;
+using testing::WriteBytes;
 using Texts = std::vector<std::u16string>;
 namespace fs = std::filesystem;
 
@@ -32,21 +35,6 @@ std::u16string Widen(const std::string& ascii) {
 
 std::u16string SystemReason(int error) {
   return Widen(strerror(error));
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  return bytes;
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // "entry","comment",n CR LF for each pair, as the format says.
@@ -63,18 +51,11 @@ std::string RecordsFile(const std::vector<std::pair<std::string, std::string>>& 
 class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kumo-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = temp.path;
     ui.programFolder = root / "program";
     ui.homeFolder = root / "home";
     fs::create_directories(ui.programFolder);
     fs::create_directories(ui.homeFolder);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
 
   // Entries and comments as the user typed them; the last one selected.
@@ -103,6 +84,7 @@ class FileCommands : public ::testing::Test {
     EXPECT_EQ(doc.komento.size(), doc.items.size());
   }
 
+  testing::TempFolder temp;
   fs::path root;
   FakePlatform ui;
   Document doc;

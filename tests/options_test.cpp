@@ -9,6 +9,7 @@
 #include <random>
 
 #include "tests/fake_platform.h"
+#include "tests/test_files.h"
 #include "window/events.h"
 #include "window/layout.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakePlatform;
+using testing::FileBytes;
+using testing::WriteBytes;
 using Flags = std::array<int, kOptionCount>;
 using Marks = std::array<bool, kOptionCount>;
 using Tops = std::map<Control, int>;
@@ -34,28 +37,12 @@ const Tops kTopsShown = {{Control::cmb1, layout::kCmb1.top},
                          {Control::lblindex, layout::kLblindex.top},
                          {Control::txtkomento, layout::kTxtkomento.top}};
 
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << file;
-}
-
-std::optional<std::string> FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A window whose settings live in folders of its own under the system's
 // temporary folder; Restart() starts the program again on the same folders.
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("kumomaru-options-" + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directories(root));
+    root = temp.path;
     program = root / "program";
     user = root / "config" / "kumomaru";
     fs::create_directories(program);
@@ -63,12 +50,6 @@ class OptionsTest : public ::testing::Test {
     WriteBytes(root / "blocker", "");
     unwritable = root / "blocker" / "folder";
     Restart(false);
-  }
-
-  void TearDown() override {
-    std::error_code error;
-    fs::permissions(program, fs::perms::owner_all, error);
-    fs::remove_all(root, error);
   }
 
   // A fresh run of the program; its window and options start as built.
@@ -113,6 +94,7 @@ class OptionsTest : public ::testing::Test {
     EXPECT_FALSE(ui->IsChecked(MenuItem::menupro));
   }
 
+  testing::TempFolder temp;
   fs::path root, program, user, unwritable;
   std::unique_ptr<FakePlatform> ui;
   std::unique_ptr<App> app;

@@ -22,27 +22,15 @@
 #include "files/file_commands.h"
 #include "files/list_file.h"
 #include "tests/fake_platform.h"
+#include "tests/test_files.h"
 
 namespace kumo {
 namespace {
 
 using testing::FakePlatform;
+using testing::ReadBytes;
+using testing::WriteBytes;
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  }
-  return bytes;
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::u16string Widen(const std::string& ascii) {
   return {ascii.begin(), ascii.end()};
@@ -70,18 +58,10 @@ std::string FileOf(const Document& doc) {
 class SaveFault : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kumo-fault-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
+    root = temp.path;
     file = root / "list.kum";
     old = FileOf(MakeList(3, 10, u'o'));
     WriteBytes(file, old);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root, fs::perms::owner_all, ignored);
-    fs::remove_all(root, ignored);
   }
 
   // Only the list file itself is in the folder: no temporary was left behind.
@@ -93,6 +73,7 @@ class SaveFault : public ::testing::Test {
     EXPECT_EQ(names, std::vector<fs::path>{"list.kum"});
   }
 
+  testing::TempFolder temp;
   fs::path root;
   fs::path file;
   std::string old;

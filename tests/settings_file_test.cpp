@@ -8,6 +8,7 @@
 #include <random>
 
 #include "files/atomic_write.h"
+#include "tests/test_files.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -18,20 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << file;
-}
-
-std::optional<std::string> FileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::FileBytes;
+using testing::WriteBytes;
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -46,9 +35,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("kumomaru-settings-" + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directories(root));
+    root = temp.path;
     program = root / "program";
     user = root / "config" / "kumomaru";
     fs::create_directories(program);
@@ -57,11 +44,7 @@ class SettingsFile : public ::testing::Test {
     unwritable = root / "blocker" / "folder";
   }
 
-  void TearDown() override {
-    std::error_code error;
-    fs::remove_all(root, error);
-  }
-
+  testing::TempFolder temp;
   fs::path root, program, user, unwritable;
 };
 

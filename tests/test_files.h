@@ -1,0 +1,29 @@
+// Files for the tests: a temporary folder of their own, and whole-file reads and writes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kumo::testing {
+
+// A fresh folder under the system's temporary folder, removed with all it holds,
+// even where a test took the write permission away.
+struct TempFolder {
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path path;
+};
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> FileBytes(const std::filesystem::path& file);
+// The whole content of a file, empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& file);
+// Replaces the content of a file with bytes; fails the test when it cannot.
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace kumo::testing
