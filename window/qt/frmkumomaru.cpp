@@ -130,12 +130,12 @@ void Frmkumomaru::BuildMenus() {
     QKeySequence shortcut;
     bool checkable;
   };
-  auto add = [this](QMenu* menu, const Item& spec) {
-    QAction* action = menu->addAction(QString::fromUtf16(spec.caption));
-    action->setObjectName(spec.name);
-    action->setShortcut(spec.shortcut);
-    action->setCheckable(spec.checkable);
-    MenuItem item = spec.item;
+  auto add = [this](QMenu* menu, const Item& entry) {
+    QAction* action = menu->addAction(QString::fromUtf16(entry.caption));
+    action->setObjectName(entry.name);
+    action->setShortcut(entry.shortcut);
+    action->setCheckable(entry.checkable);
+    MenuItem item = entry.item;
     connect(action, &QAction::triggered, this, [this, action, item] {
       // The core owns the check marks; it sets them back as it decides.
       if (action->isCheckable()) {
