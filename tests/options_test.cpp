@@ -41,16 +41,7 @@ const Tops kTopsShown = {{Control::cmb1, layout::kCmb1.top},
 // temporary folder; Restart() starts the program again on the same folders.
 class OptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = temp.path;
-    program = root / "program";
-    user = root / "config" / "kumomaru";
-    fs::create_directories(program);
-    // Nothing can be created beneath a regular file, not even by root.
-    WriteBytes(root / "blocker", "");
-    unwritable = root / "blocker" / "folder";
-    Restart(false);
-  }
+  void SetUp() override { Restart(false); }
 
   // A fresh run of the program; its window and options start as built.
   void Restart(bool load = true) {
@@ -94,8 +85,9 @@ class OptionsTest : public ::testing::Test {
     EXPECT_FALSE(ui->IsChecked(MenuItem::menupro));
   }
 
-  testing::TempFolder temp;
-  fs::path root, program, user, unwritable;
+  testing::SettingsFolders folders;
+  const fs::path &root = folders.root, &program = folders.program, &user = folders.user,
+                 &unwritable = folders.unwritable;
   std::unique_ptr<FakePlatform> ui;
   std::unique_ptr<App> app;
 };

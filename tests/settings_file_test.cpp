@@ -31,21 +31,12 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// A fresh folder of its own under the system's temporary folder, removed afterwards.
+// Settings folders of its own under the system's temporary folder, removed afterwards.
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = temp.path;
-    program = root / "program";
-    user = root / "config" / "kumomaru";
-    fs::create_directories(program);
-    // Nothing can be created beneath a regular file, not even by root.
-    WriteBytes(root / "blocker", "");
-    unwritable = root / "blocker" / "folder";
-  }
-
-  testing::TempFolder temp;
-  fs::path root, program, user, unwritable;
+  testing::SettingsFolders folders;
+  const fs::path &root = folders.root, &program = folders.program, &user = folders.user,
+                 &unwritable = folders.unwritable;
 };
 
 TEST(SettingsLine, FiveDecimalNumbersWithCommasEndedByCrLf) {

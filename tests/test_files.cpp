@@ -38,6 +38,15 @@ TempFolder::~TempFolder() {
   fs::remove_all(path, ignored);
 }
 
+SettingsFolders::SettingsFolders()
+    : root(temp.path),
+      program(root / "program"),
+      user(root / "config" / "kumomaru"),
+      unwritable(root / "blocker" / "folder") {
+  fs::create_directories(program);
+  WriteBytes(root / "blocker", "");
+}
+
 std::optional<std::string> FileBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {

@@ -19,6 +19,16 @@ struct TempFolder {
   std::filesystem::path path;
 };
 
+// Where settings may live, inside a fresh temporary folder: a program folder,
+// a user folder not made yet, and a folder beneath a regular file, where
+// nothing can be created, not even by root.
+struct SettingsFolders {
+  SettingsFolders();
+
+  TempFolder temp;
+  std::filesystem::path root, program, user, unwritable;
+};
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> FileBytes(const std::filesystem::path& file);
 // The whole content of a file, empty when it cannot be read.
