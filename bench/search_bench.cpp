@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "entries/search.h"
-#include "window/platform_stub.h"
+#include "platform/platform_stub.h"
 
 namespace kumo {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class SearchPlatform : public StubPlatform {
  public:
   explicit SearchPlatform(std::u16string needle) : needle_(std::move(needle)) {}
-  Answer MessageBox(std::u16string_view, Buttons) override {
+  Answer ShowMessage(std::u16string_view, Buttons) override {
     ++boxes;
     return Answer::Ok;
   }

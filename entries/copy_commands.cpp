@@ -32,7 +32,7 @@ void OpenBookmark(const Document& doc, std::uint8_t cmbfocus, bool bookmarkOn, P
   // Handed over as one URL, never as a command line, so nothing in it can become an option.
   std::optional<std::u16string> url = LinkUrl(text);
   if (!url || !ui.OpenUrl(*url)) {
-    ui.MessageBox(u"リンクを開けませんでした。", Buttons::Ok);
+    ui.ShowMessage(u"リンクを開けませんでした。", Buttons::Ok);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "entries/entry_list.h"
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

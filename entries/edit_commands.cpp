@@ -35,7 +35,7 @@ bool AddEntry(Document& doc, Platform& ui, std::u16string_view text) {
 void AskAddEntry(Document& doc, Platform& ui) {
   // Refuse before asking, so that nothing the user types is thrown away.
   if (Count(doc) >= kMaxEntries) {
-    ui.MessageBox(u"これ以上文字列を追加できません。", Buttons::Ok);
+    ui.ShowMessage(u"これ以上文字列を追加できません。", Buttons::Ok);
     return;
   }
   std::u16string answer = ui.InputBox(u"追加する文字列を入力して下さい。");
@@ -46,7 +46,7 @@ void AskAddEntry(Document& doc, Platform& ui) {
 
 void EditEntry(Document& doc, Platform& ui) {
   if (!HasSelection(doc)) {
-    ui.MessageBox(u"修正する文字列を選択して下さい。", Buttons::Ok);
+    ui.ShowMessage(u"修正する文字列を選択して下さい。", Buttons::Ok);
     return;
   }
   std::u16string prompt = u"文字列を入力して下さい。";
@@ -68,7 +68,7 @@ void StoreComment(Document& doc, Platform& ui) {
     doc.komento[doc.selection] = WithCrLf(ui.CommentText());
     return;
   }
-  ui.MessageBox(u"コメントを入力する前に文字列を入力して下さい", Buttons::Ok);
+  ui.ShowMessage(u"コメントを入力する前に文字列を入力して下さい", Buttons::Ok);
   ui.SetCommentText(u"");
 }
 
@@ -77,7 +77,7 @@ void RequestDelete(Document& doc, Platform& ui) {
     DeleteEntry(doc, ui);
     return;
   }
-  ui.MessageBox(u"リストには削除出来る文字列はありません。", Buttons::Ok);
+  ui.ShowMessage(u"リストには削除出来る文字列はありません。", Buttons::Ok);
 }
 
 void DeleteEntry(Document& doc, Platform& ui) {
@@ -89,7 +89,7 @@ void DeleteEntry(Document& doc, Platform& ui) {
   question += crlf;
   question += Quoted(SelectedText(doc));
   question += u"を削除しますか？";
-  if (ui.MessageBox(question, Buttons::OkCancel) != Answer::Ok) {
+  if (ui.ShowMessage(question, Buttons::OkCancel) != Answer::Ok) {
     return;
   }
   ui.SetCommentText(u"");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

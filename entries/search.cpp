@@ -19,11 +19,11 @@ void SearchList(Document& doc, Platform& ui, SearchOptions options) {
       continue;
     }
     SelectPosition(doc, ui, static_cast<Position>(i));
-    if (ui.MessageBox(u"検索を続けますか？", Buttons::OkCancel) != Answer::Ok) {
+    if (ui.ShowMessage(u"検索を続けますか？", Buttons::OkCancel) != Answer::Ok) {
       return;
     }
   }
-  ui.MessageBox(u"指定の文字列は見つかりませんでした。", Buttons::Ok);
+  ui.ShowMessage(u"指定の文字列は見つかりませんでした。", Buttons::Ok);
 }
 
 }  // namespace kumo

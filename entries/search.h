@@ -2,7 +2,7 @@
 #pragma once
 
 #include "entries/entry_list.h"
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

@@ -204,7 +204,7 @@ FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& u
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui) {
   SaveOutcome outcome = WriteList(doc, dialog, ui);
   if (!outcome.message.empty()) {
-    ui.MessageBox(outcome.message, Buttons::Ok);
+    ui.ShowMessage(outcome.message, Buttons::Ok);
   }
   return outcome.result == SaveResult::Cancelled;
 }
@@ -215,12 +215,12 @@ void Save(Document& doc, FileDialogState& dialog, Platform& ui) {
     doc.hasfile = 1;
   }
   if (!outcome.message.empty()) {
-    ui.MessageBox(outcome.message, Buttons::Ok);
+    ui.ShowMessage(outcome.message, Buttons::Ok);
   }
 }
 
 void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
-  ui.ShowWindow(false);
+  ui.ShowMainWindow(false);
   std::uint8_t before = doc.hasfile;
   doc.hasfile = 0;
   SaveOutcome outcome = WriteList(doc, dialog, ui);
@@ -234,18 +234,18 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
       doc.hasfile = before;
       break;
   }
-  ui.ShowWindow(true);
+  ui.ShowMainWindow(true);
   // Told over the window, which is back by now.
   if (!outcome.message.empty()) {
-    ui.MessageBox(outcome.message, Buttons::Ok);
+    ui.ShowMessage(outcome.message, Buttons::Ok);
   }
 }
 
 void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
-  ui.ShowWindow(false);
+  ui.ShowMainWindow(false);
   std::optional<std::filesystem::path> chosen = ui.ShowOpen(OpenDialogSettings(dialog, ui));
   if (!chosen) {
-    ui.ShowWindow(true);
+    ui.ShowMainWindow(true);
     return;
   }
   dialog.FileName = *chosen;
@@ -262,8 +262,8 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   if (!file.bytes) {
     // Nothing was read, so the list stays; the next Save asks for a name.
     doc.hasfile = 0;
-    ui.ShowWindow(true);
-    ui.MessageBox(Message(kReadFailed, dialog.FileName, {file.reason}), Buttons::Ok);
+    ui.ShowMainWindow(true);
+    ui.ShowMessage(Message(kReadFailed, dialog.FileName, {file.reason}), Buttons::Ok);
     return;
   }
   file.bytes.reset();
@@ -287,9 +287,9 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   }
   // A partial list must not overwrite the file it came from without a new name.
   doc.hasfile = read.ok() ? 1 : 0;
-  ui.ShowWindow(true);
+  ui.ShowMainWindow(true);
   if (!read.ok()) {
-    ui.MessageBox(DecodeMessage(read, dialog.FileName), Buttons::Ok);
+    ui.ShowMessage(DecodeMessage(read, dialog.FileName), Buttons::Ok);
   }
   if (complete) {
     ui.FocusList();

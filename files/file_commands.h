@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "entries/entry_list.h"
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

@@ -1,7 +1,7 @@
 #include "files/options.h"
 
 #include "files/settings_file.h"
-#include "window/layout.h"
+#include "platform/layout.h"
 
 namespace kumo {
 
@@ -13,8 +13,8 @@ int Index(Option option) {
   return static_cast<int>(option);
 }
 
-constexpr Control kBelowToolbar[] = {Control::cmb1, Control::lbl1, Control::lblindex,
-                                     Control::txtkomento};
+constexpr Control kBelowToolbar[] = {Control::List, Control::CommentLabel, Control::PositionLabel,
+                                     Control::Comment};
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void SaveSettings(Options& options, Platform& ui) {
   // The toggle stays in force; saying so at every toggle would only nag.
   if (!options.saveFailureShown) {
     options.saveFailureShown = true;
-    ui.MessageBox(u"設定を保存できませんでした。", Buttons::Ok);
+    ui.ShowMessage(u"設定を保存できませんでした。", Buttons::Ok);
   }
 }
 

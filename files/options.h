@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

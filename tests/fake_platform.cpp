@@ -46,7 +46,7 @@ bool FakePlatform::IsChecked(MenuItem item) const {
   return it != checked.end() && it->second;
 }
 
-Answer FakePlatform::MessageBox(std::u16string_view text, Buttons buttons) {
+Answer FakePlatform::ShowMessage(std::u16string_view text, Buttons buttons) {
   messages.push_back(
       {std::u16string(text), buttons, {windowShown, shownSelection, commentText, positionLabel}});
   // An OK-only box needs no script: OK is its one answer.
@@ -108,7 +108,7 @@ void FakePlatform::SelectCommentText(int start, int length) {
   commentSelLength = length;
 }
 
-void FakePlatform::ShowWindow(bool shown) {
+void FakePlatform::ShowMainWindow(bool shown) {
   windowShown = shown;
   windowShowCalls.push_back(shown);
 }

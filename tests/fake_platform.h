@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo::testing {
 
@@ -76,7 +76,7 @@ class FakePlatform : public Platform {
   // Whether the check mark of item is on (off when never set).
   bool IsChecked(MenuItem item) const;
 
-  Answer MessageBox(std::u16string_view text, Buttons buttons) override;
+  Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
   std::u16string InputBox(std::u16string_view prompt) override;
   std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
   std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
@@ -90,7 +90,7 @@ class FakePlatform : public Platform {
   void SelectCommentText(int start, int length) override;
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }
-  void ShowWindow(bool shown) override;
+  void ShowMainWindow(bool shown) override;
   void SetOuterHeight(int twips) override { outerHeight = twips; }
   void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
   void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }

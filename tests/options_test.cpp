@@ -8,10 +8,10 @@
 #include <memory>
 #include <random>
 
+#include "platform/layout.h"
 #include "tests/fake_platform.h"
 #include "tests/test_files.h"
 #include "window/events.h"
-#include "window/layout.h"
 
 namespace kumo {
 namespace {
@@ -28,14 +28,14 @@ constexpr std::u16string_view kSaveFailed = u"設定を保存できませんで�
 constexpr Option kAll[] = {Option::settemae, Option::setpro, Option::setkubetu,
                            Option::setkomesarch, Option::setbookmark};
 
-const Tops kTopsHidden = {{Control::cmb1, -20},
-                          {Control::lbl1, 340},
-                          {Control::lblindex, 340},
-                          {Control::txtkomento, 580}};
-const Tops kTopsShown = {{Control::cmb1, layout::kCmb1.top},
-                         {Control::lbl1, layout::kLbl1.top},
-                         {Control::lblindex, layout::kLblindex.top},
-                         {Control::txtkomento, layout::kTxtkomento.top}};
+const Tops kTopsHidden = {{Control::List, -20},
+                          {Control::CommentLabel, 340},
+                          {Control::PositionLabel, 340},
+                          {Control::Comment, 580}};
+const Tops kTopsShown = {{Control::List, layout::kCmb1.top},
+                         {Control::CommentLabel, layout::kLbl1.top},
+                         {Control::PositionLabel, layout::kLblindex.top},
+                         {Control::Comment, layout::kTxtkomento.top}};
 
 // A window whose settings live in folders of its own under the system's
 // temporary folder; Restart() starts the program again on the same folders.

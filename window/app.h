@@ -6,7 +6,7 @@
 #include "entries/entry_list.h"
 #include "files/file_commands.h"
 #include "files/options.h"
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 

@@ -15,13 +15,13 @@ bool Checked(const App& app, Option option) {
 }
 
 void Exit(App& app) {
-  if (app.ui.MessageBox(u"終了してよろしいですか？", Buttons::OkCancel) == Answer::Ok) {
+  if (app.ui.ShowMessage(u"終了してよろしいですか？", Buttons::OkCancel) == Answer::Ok) {
     app.ui.Quit();
   }
 }
 
 void Version(App& app) {
-  app.ui.MessageBox(u"クモ丸　Ver2.0", Buttons::Ok);
+  app.ui.ShowMessage(u"クモ丸　Ver2.0", Buttons::Ok);
 }
 
 // The menu item whose command a toolbar button runs; separators run nothing.
@@ -52,7 +52,7 @@ std::optional<MenuItem> ToolbarCommand(int index) {
 
 void StartUp(App& app) {
   OnLoad(app);
-  app.ui.ShowWindow(true);
+  app.ui.ShowMainWindow(true);
   app.ui.FocusList();
 }
 

@@ -22,8 +22,8 @@
 #include <QTranslator>
 #include <cmath>
 
+#include "platform/layout.h"
 #include "window/events.h"
-#include "window/layout.h"
 
 namespace kumo::qt {
 
@@ -278,15 +278,15 @@ void Frmkumomaru::BuildControls() {
 
 QWidget* Frmkumomaru::ControlWidget(Control control) const {
   switch (control) {
-    case Control::cmb1:
+    case Control::List:
       return cmb1;
-    case Control::toolber1:
+    case Control::Toolbar:
       return toolber1;
-    case Control::txtkomento:
+    case Control::Comment:
       return txtkomento;
-    case Control::lbl1:
+    case Control::CommentLabel:
       return lbl1;
-    case Control::lblindex:
+    case Control::PositionLabel:
       return lblindex;
   }
   return nullptr;

@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "window/layout.h"
+#include "platform/layout.h"
 
 namespace kumo::qt {
 
@@ -66,7 +66,7 @@ QStringList NameFilters(std::u16string_view filter) {
 
 }  // namespace
 
-Answer QtPlatform::MessageBox(std::u16string_view text, Buttons buttons) {
+Answer QtPlatform::ShowMessage(std::u16string_view text, Buttons buttons) {
   QMessageBox box(QMessageBox::NoIcon, kTitle, ToQtLines(text), QMessageBox::NoButton, &window_);
   box.setObjectName("messagebox");
   QPushButton* ok = box.addButton(kOk, QMessageBox::AcceptRole);
@@ -184,7 +184,7 @@ void QtPlatform::FocusList() {
   window_.cmb1->setFocus(Qt::OtherFocusReason);
 }
 
-void QtPlatform::ShowWindow(bool shown) {
+void QtPlatform::ShowMainWindow(bool shown) {
   window_.setVisible(shown);
   if (shown) {
     window_.activateWindow();

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 #include "window/qt/frmkumomaru.h"
 
 namespace kumo::qt {
@@ -15,7 +15,7 @@ class QtPlatform : public Platform {
   // Called by Quit; main ends the event loop, tests record it.
   std::function<void()> onQuit;
 
-  Answer MessageBox(std::u16string_view text, Buttons buttons) override;
+  Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
   std::u16string InputBox(std::u16string_view prompt) override;
   std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
   std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
@@ -29,7 +29,7 @@ class QtPlatform : public Platform {
   void SelectCommentText(int start, int length) override;
   void SetPositionLabel(std::u16string_view text) override;
   void FocusList() override;
-  void ShowWindow(bool shown) override;
+  void ShowMainWindow(bool shown) override;
   void SetOuterHeight(int twips) override;
   void SetControlTop(Control control, int twips) override;
   void SetToolbarVisible(bool visible) override;

@@ -23,7 +23,8 @@ enum class Buttons { Ok, OkCancel };
 enum class Answer { Ok = 1, Cancel = 2 };
 
 // The window's controls that the core places or moves.
-enum class Control { cmb1, toolber1, txtkomento, lbl1, lblindex };
+// Named by role: cmb1, the list's own name, is a macro of <windows.h>.
+enum class Control { List, Toolbar, Comment, CommentLabel, PositionLabel };
 
 // Menu items that carry a command or a check mark.
 enum class MenuItem {
@@ -60,7 +61,7 @@ class Platform {
 
   // --- Modal boxes, titled "クモ丸", no icon, OK the default, Escape is Cancel.
   // Shows text with the given buttons and returns the user's answer.
-  virtual Answer MessageBox(std::u16string_view text, Buttons buttons) = 0;
+  virtual Answer ShowMessage(std::u16string_view text, Buttons buttons) = 0;
   // Shows prompt with an empty edit line; returns the text typed, or empty on Cancel.
   virtual std::u16string InputBox(std::u16string_view prompt) = 0;
   // Shows the Open dialog; returns the confirmed path, or nothing on Cancel.
@@ -94,7 +95,7 @@ class Platform {
 
   // --- The window. Places and sizes are twips (1/1440 inch).
   // Shows or hides the main window.
-  virtual void ShowWindow(bool shown) = 0;
+  virtual void ShowMainWindow(bool shown) = 0;
   // Sets the window's outer height, title and menu bar included.
   virtual void SetOuterHeight(int twips) = 0;
   // Sets the top of a control, relative to the client area.

@@ -2,7 +2,7 @@
 // ends place their widgets from these figures.
 #pragma once
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo::layout {
 
@@ -30,15 +30,15 @@ inline constexpr Rect kLblindex = {3000, 840, 735, 255};
 
 inline constexpr Rect PlaceOf(Control control) {
   switch (control) {
-    case Control::cmb1:
+    case Control::List:
       return kCmb1;
-    case Control::toolber1:
+    case Control::Toolbar:
       return kToolber1;
-    case Control::txtkomento:
+    case Control::Comment:
       return kTxtkomento;
-    case Control::lbl1:
+    case Control::CommentLabel:
       return kLbl1;
-    case Control::lblindex:
+    case Control::PositionLabel:
       return kLblindex;
   }
   return kCmb1;

@@ -3,13 +3,13 @@
 // without a window.
 #pragma once
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace kumo {
 
 class StubPlatform : public Platform {
  public:
-  Answer MessageBox(std::u16string_view, Buttons) override { return Answer::Cancel; }
+  Answer ShowMessage(std::u16string_view, Buttons) override { return Answer::Cancel; }
   std::u16string InputBox(std::u16string_view) override { return {}; }
   std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings&) override { return {}; }
   std::optional<std::filesystem::path> ShowSave(const FileDialogSettings&) override { return {}; }
@@ -23,7 +23,7 @@ class StubPlatform : public Platform {
   void SelectCommentText(int, int) override {}
   void SetPositionLabel(std::u16string_view) override {}
   void FocusList() override {}
-  void ShowWindow(bool) override {}
+  void ShowMainWindow(bool) override {}
   void SetOuterHeight(int) override {}
   void SetControlTop(Control, int) override {}
   void SetToolbarVisible(bool) override {}
