@@ -1,0 +1,11 @@
+# What both mingw-w64 toolchains share; KUMO_MINGW_TRIPLET names the target.
+set(CMAKE_C_COMPILER ${KUMO_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KUMO_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${KUMO_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KUMO_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# One exe with no DLL beyond Windows' own.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
