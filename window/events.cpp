@@ -5,6 +5,7 @@
 #include "entries/copy_commands.h"
 #include "entries/edit_commands.h"
 #include "entries/search.h"
+#include "window/option_effects.h"
 
 namespace kumo {
 
