@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTranslator>
