@@ -44,7 +44,16 @@ TEST_F(Events, StartUpShowsTheWindowWithTheFocusInTheList) {
   EXPECT_EQ(fresh.positionLabel, u" 0 / 0");
   EXPECT_EQ(fresh.windowShowCalls, std::vector<bool>{true});
   EXPECT_EQ(fresh.focusListCalls, 1);
+  // The fake raises no GotFocus: the core knows where it put the focus.
+  EXPECT_EQ(started.cmbfocus, Focus::List);
   EXPECT_TRUE(fresh.messages.empty());
+}
+
+TEST_F(Events, NewPutsTheFocusInTheList) {
+  OnCommentGotFocus(app);
+  OnMenuClick(app, MenuItem::menunew);
+  EXPECT_EQ(ui.focusListCalls, 2);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
 TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
