@@ -11,9 +11,9 @@
 // The core's GotFocus handling gives the same state either way. Nothing else
 // comes back: not the list's Click, nor a change of the comment's text.
 //
-// Failures: methods that can fail and whose failure the core tells say so by
-// their result, as given beside each; the rest have no failure the core could
-// act on.
+// Failures: the methods whose failure matters return it, as said beside each
+// (SetTopmost, OpenUrl, a box or dialog cancelled); the others have no
+// failure the core could act on.
 #pragma once
 
 #include <cstdint>
