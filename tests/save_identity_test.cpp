@@ -1,0 +1,279 @@
+// Saving keeps the file the same file: who owns it, who may read it, the
+// other names it has, the place it is mounted. Several cases need a user
+// other than root; they run in a child that takes on the user nobody.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "entries/edit_commands.h"
+#include "entries/entry_list.h"
+#include "files/codepage.h"
+#include "files/file_commands.h"
+#include "tests/child_process.h"
+#include "tests/fake_platform.h"
+#include "tests/test_files.h"
+
+namespace kumo {
+namespace {
+
+using testing::ReadBytes;
+using testing::User;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+constexpr gid_t kSharedGroup = 4242;  // any number serves: no name is needed to own a file
+const std::string kOld = "\"old\",\"\",1\r\n";
+const std::string kNew = "\"new\",\"\",1\r\n";
+
+struct SaveReport {
+  bool ran = false;
+  int hasfile = -1;
+  std::vector<std::u16string> messages;
+};
+
+// Saves the one-entry list "new" over file with Save, as user when given.
+// before runs in the child first; it returns what keeps the save from running, if anything.
+SaveReport SaveNew(const fs::path& file, const std::optional<User>& user,
+                   const std::function<std::string()>& before = {}) {
+  testing::ChildReport child = testing::RunInChild([&]() -> std::string {
+    if (before) {
+      std::string refused = before();
+      if (!refused.empty()) {
+        return "!" + refused;
+      }
+    }
+    if (user && !testing::Become(*user)) {
+      return std::string("!cannot become another user: ") + strerror(errno);
+    }
+    testing::FakePlatform ui;
+    Document doc;
+    AddEntry(doc, ui, u"new");
+    doc.hasfile = 1;
+    FileDialogState dialog{file};
+    Save(doc, dialog, ui);
+    std::string report(1, static_cast<char>('0' + doc.hasfile));
+    for (const std::u16string& text : ui.MessageTexts()) {
+      report += EncodeUtf8(text).bytes + '\0';
+    }
+    return report;
+  });
+  SaveReport report;
+  if (!child.exited || child.text.empty() || child.text[0] == '!') {
+    ADD_FAILURE() << "the save did not run: " << child.text;
+    return report;
+  }
+  report.ran = true;
+  report.hasfile = child.text[0] - '0';
+  std::string_view rest = std::string_view(child.text).substr(1);
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\0');
+    report.messages.push_back(DecodeUtf8(rest.substr(0, end)).text);
+    rest.remove_prefix(end + 1);
+  }
+  return report;
+}
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+};
+
+void SetOwner(const fs::path& path, Owner owner, mode_t mode) {
+  ASSERT_EQ(chown(path.c_str(), owner.uid, owner.gid), 0) << strerror(errno);
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << strerror(errno);
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::set<fs::path> NamesIn(const fs::path& folder) {
+  std::set<fs::path> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
+class SaveIdentity : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) {
+      GTEST_SKIP() << "making files of other users needs root";
+    }
+    fs::permissions(temp.path, fs::perms(0755));
+  }
+
+  // A fresh folder with the given owner and mode, holding list.kum with the old list.
+  fs::path FolderWithList(const std::string& name, Owner folderOwner, mode_t folderMode,
+                          Owner fileOwner, mode_t fileMode) {
+    fs::path folder = temp.path / name;
+    fs::create_directories(folder);
+    WriteBytes(folder / "list.kum", kOld);
+    SetOwner(folder / "list.kum", fileOwner, fileMode);
+    SetOwner(folder, folderOwner, folderMode);
+    return folder;
+  }
+
+  testing::TempFolder temp;
+  User nobody = testing::Nobody();
+  Owner root{0, 0};
+  Owner nobodys{nobody.uid, nobody.gid};
+};
+
+// Owner, group and mode stay whoever saves and whichever way the file is written.
+TEST_F(SaveIdentity, FileKeepsItsModeOwnerAndGroup) {
+  User member = testing::Nobody({kSharedGroup});
+  struct Case {
+    const char* what;
+    std::optional<User> saver;  // none: root
+    Owner folderOwner;
+    mode_t folderMode;
+    Owner fileOwner;
+    mode_t fileMode;
+  };
+  const Case cases[] = {
+      {"another user's file saved by root", std::nullopt, root, 0755, nobodys, 0640},
+      {"an unusual mode", std::nullopt, root, 0755, root, 0604},
+      {"a group-shared file saved by a member of the group",
+       member,
+       {0, kSharedGroup},
+       0770,
+       {0, kSharedGroup},
+       0660},
+      {"the saver's own file in another of its groups",
+       member,
+       {0, kSharedGroup},
+       0770,
+       {nobody.uid, kSharedGroup},
+       0640},
+      {"the saver's file in a folder it cannot write", nobody, root, 0755, nobodys, 0644},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = FolderWithList("case" + std::to_string(number++), c.folderOwner, c.folderMode,
+                                     c.fileOwner, c.fileMode);
+    fs::path file = folder / "list.kum";
+    // The user's own cache folder, for a copy that cannot go beside the file.
+    fs::path cache = folder.string() + "-cache";
+    fs::create_directories(cache);
+    Owner saverOwner = c.saver ? Owner{c.saver->uid, c.saver->gid} : root;
+    SetOwner(cache, saverOwner, 0700);
+    SaveReport report = SaveNew(file, c.saver, [&] {
+      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+      return std::string();
+    });
+    EXPECT_EQ(report.messages, std::vector<std::u16string>{});
+    EXPECT_EQ(report.hasfile, 1);
+    EXPECT_EQ(ReadBytes(file), kNew);
+    struct stat st = StatOf(file);
+    EXPECT_EQ(st.st_uid, c.fileOwner.uid);
+    EXPECT_EQ(st.st_gid, c.fileOwner.gid);
+    EXPECT_EQ(st.st_mode & 07777, c.fileMode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(cache)) {
+      EXPECT_FALSE(entry.is_regular_file()) << "a copy stayed: " << entry.path();
+    }
+  }
+}
+
+TEST_F(SaveIdentity, OtherHardLinksSeeTheSavedList) {
+  fs::path folder = FolderWithList("links", root, 0755, root, 0644);
+  fs::path file = folder / "list.kum";
+  fs::create_directories(folder / "elsewhere");
+  fs::create_hard_link(file, folder / "same.kum");
+  fs::create_hard_link(file, folder / "elsewhere" / "list.kum");
+  ino_t inode = StatOf(file).st_ino;
+  SaveReport report = SaveNew(file, std::nullopt);
+  EXPECT_TRUE(report.messages.empty());
+  for (const fs::path& name : {file, folder / "same.kum", folder / "elsewhere" / "list.kum"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(name), kNew);
+    EXPECT_EQ(StatOf(name).st_ino, inode);
+    EXPECT_EQ(StatOf(name).st_nlink, 3u);
+  }
+  EXPECT_EQ(NamesIn(folder), (std::set<fs::path>{"elsewhere", "list.kum", "same.kum"}));
+}
+
+// A file the saver may not write is refused with the failure message, even
+// where the folder would let it be replaced, and even for root when nobody
+// has the right to write it.
+TEST_F(SaveIdentity, FileTheSaverMayNotWriteIsRefused) {
+  struct Case {
+    const char* what;
+    std::optional<User> saver;
+    Owner folderOwner;
+    mode_t folderMode;
+    Owner fileOwner;
+    mode_t fileMode;
+  };
+  const Case cases[] = {
+      {"a read-only file of root's own", std::nullopt, root, 0755, root, 0444},
+      {"another user's file no one may write, saved by root", std::nullopt, root, 0755, nobodys,
+       0400},
+      {"root's file in a folder anyone may write", nobody, root, 0777, root, 0644},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = FolderWithList("case" + std::to_string(number++), c.folderOwner, c.folderMode,
+                                     c.fileOwner, c.fileMode);
+    fs::path file = folder / "list.kum";
+    ino_t inode = StatOf(file).st_ino;
+    SaveReport report = SaveNew(file, c.saver);
+    EXPECT_EQ(report.messages,
+              std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() +
+                                          u"\r\n" + fs::path(strerror(EACCES)).u16string()});
+    EXPECT_EQ(report.hasfile, 1);
+    EXPECT_EQ(ReadBytes(file), kOld);
+    EXPECT_EQ(StatOf(file).st_ino, inode);
+    EXPECT_EQ(StatOf(file).st_mode & 07777, c.fileMode);
+    EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
+  }
+}
+
+// A file mounted over list.kum cannot be renamed over: its own content is rewritten.
+TEST_F(SaveIdentity, BindMountedFileIsWrittenWhereItIsMounted) {
+  fs::path folder = FolderWithList("mounted", root, 0755, root, 0644);
+  fs::path file = folder / "list.kum";
+  fs::path source = temp.path / "source.kum";
+  WriteBytes(source, kOld);
+  WriteBytes(file, "under the mount");
+  std::string skip;
+  testing::ChildReport child = testing::RunInChild([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr)) {
+      return std::string("skip: no private mount namespace here: ") + strerror(errno);
+    }
+    if (mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      return std::string("skip: cannot bind-mount a file: ") + strerror(errno);
+    }
+    SaveReport report = SaveNew(file, std::nullopt);
+    std::string seen = ReadBytes(file);
+    return std::string(report.ran ? "" : "not run ") + std::to_string(report.messages.size()) +
+           " " + (seen == kNew ? "new" : "old");
+  });
+  ASSERT_TRUE(child.exited);
+  if (child.text.starts_with("skip")) {
+    GTEST_SKIP() << child.text;
+  }
+  EXPECT_EQ(child.text, "0 new") << "messages, and what the mounted name shows";
+  EXPECT_EQ(ReadBytes(source), kNew);
+  EXPECT_EQ(ReadBytes(file), "under the mount");
+  EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
+}
+
+}  // namespace
+}  // namespace kumo
