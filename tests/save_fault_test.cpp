@@ -5,12 +5,14 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "files/codepage.h"
 #include "files/file_commands.h"
 #include "files/list_file.h"
+#include "tests/child_process.h"
 #include "tests/fake_platform.h"
 #include "tests/test_files.h"
 
@@ -141,6 +144,98 @@ TEST_F(SaveFault, FolderThatTakesNoFilesLeavesTheOldFile) {
   fs::permissions(root, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), old);
   ExpectNoTemporary();
+}
+
+// A second name for the file makes Save rewrite it in place, behind a copy
+// of the old content.
+class InPlaceFault : public SaveFault {
+ protected:
+  void SetUp() override {
+    SaveFault::SetUp();
+    fs::create_directories(root / "elsewhere");
+    link = root / "elsewhere" / "list.kum";
+    fs::create_hard_link(file, link);
+  }
+
+  // Saves a large list over file in a child after prepare; gives back hasfile
+  // and the messages, one a line.
+  std::u16string SaveInChild(const std::function<void()>& prepare) {
+    testing::ChildReport child = testing::RunInChild([&] {
+      prepare();
+      FakePlatform ui;
+      Document doc = MakeList(2000, 100, u'n');
+      doc.hasfile = 1;
+      FileDialogState dialog{file};
+      Save(doc, dialog, ui);
+      std::string report(1, static_cast<char>('0' + doc.hasfile));
+      for (const std::u16string& text : ui.MessageTexts()) {
+        report += '\n' + EncodeUtf8(text).bytes;
+      }
+      return report;
+    });
+    EXPECT_TRUE(child.exited);
+    return DecodeUtf8(child.text).text;
+  }
+
+  // Names in the file's folder other than the file and the second link's folder.
+  std::vector<fs::path> Others() {
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(root)) {
+      if (e.path() != file && e.path() != root / "elsewhere") {
+        names.push_back(e.path());
+      }
+    }
+    return names;
+  }
+
+  fs::path link;
+};
+
+// The write stops partway at a size limit: the old content is put back, and
+// the copy is gone again.
+TEST_F(InPlaceFault, WriteCutOffPartwayPutsTheOldContentBack) {
+  std::u16string report = SaveInChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(report,
+            u"1\n保存できませんでした。\r\n" + file.u16string() + u"\r\n" + Widen(strerror(EFBIG)));
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  EXPECT_EQ(Others(), std::vector<fs::path>{});
+}
+
+// Every write into the file fails, so the old content cannot be put back
+// either: the message says where its copy is, and the copy holds it whole.
+TEST_F(InPlaceFault, WriteThatCannotBeUndoneNamesTheCopy) {
+  // The file is rewritten with pwrite; the copy is made with write.
+  std::u16string report = SaveInChild([] { testing::FailSystemCall(SYS_pwrite64, EIO); });
+  std::vector<fs::path> copies = Others();
+  ASSERT_EQ(copies.size(), 1u) << "the copy of the old content";
+  EXPECT_EQ(report, u"1\n保存できませんでした。\r\n" + file.u16string() + u"\r\n" +
+                        Widen(strerror(EIO)) + u"\r\n元の内容は次のファイルに残してあります。\r\n" +
+                        copies[0].u16string());
+  EXPECT_EQ(ReadBytes(copies[0]), old);
+  EXPECT_EQ(fs::status(copies[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Killed as soon as the file's content is no longer the old one (its size
+// tells, the new content being longer), the old content is whole beside it.
+TEST_F(InPlaceFault, KillDuringTheWriteLeavesTheOldContentBeside) {
+  old = std::string(1 << 20, 'o');
+  WriteBytes(file, old);
+  bool killed = false;
+  testing::TraceChild(
+      [&] { return WriteFileAtomically(file, std::string(2 << 20, 'n')).ok ? "ok" : "failed"; },
+      [&] {
+        killed = fs::file_size(file) != old.size();
+        return !killed;
+      });
+  ASSERT_TRUE(killed);
+  std::vector<fs::path> copies = Others();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), old);
 }
 
 // Killed at any moment while replacing the file again and again, the file
