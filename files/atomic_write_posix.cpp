@@ -49,9 +49,11 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes: at offset when there is one, else where the file stands.
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt) {
   while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
+    ssize_t written = offset ? pwrite(fd, bytes.data(), bytes.size(), *offset)
+                             : write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -62,28 +64,17 @@ bool WriteAll(int fd, std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (offset) {
+      *offset += written;
+    }
   }
   return true;
 }
 
 // Writes bytes over the start of fd and cuts it there, then flushes it to disk.
 bool OverwriteWith(int fd, std::string_view bytes) {
-  off_t offset = 0;
-  while (!bytes.empty()) {
-    ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      if (written == 0) {
-        errno = ENOSPC;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return ftruncate(fd, offset) == 0 && fsync(fd) == 0;
+  return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         fsync(fd) == 0;
 }
 
 // The whole content of fd, read from its start.

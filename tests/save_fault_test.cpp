@@ -25,6 +25,7 @@
 #include "files/list_file.h"
 #include "tests/child_process.h"
 #include "tests/fake_platform.h"
+#include "tests/save_in_child.h"
 #include "tests/test_files.h"
 
 namespace kumo {
@@ -58,6 +59,13 @@ std::string FileOf(const Document& doc) {
   return EncodeList(records).bytes;
 }
 
+// In a child: a file-size limit that stands in for a full disk.
+std::string LimitFileSize() {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{4096, 4096};
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "no file-size limit";
+}
+
 class SaveFault : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +84,15 @@ class SaveFault : public ::testing::Test {
     EXPECT_EQ(names, std::vector<fs::path>{"list.kum"});
   }
 
+  // The one message of a failed save of file: its first line, the name, then details.
+  std::vector<std::u16string> SaveFailed(const std::vector<std::u16string>& details) const {
+    std::u16string text = u"保存できませんでした。\r\n" + file.u16string();
+    for (const std::u16string& line : details) {
+      text += u"\r\n" + line;
+    }
+    return {text};
+  }
+
   testing::TempFolder temp;
   fs::path root;
   fs::path file;
@@ -84,45 +101,9 @@ class SaveFault : public ::testing::Test {
 
 // A file-size limit stands in for a full disk: the write stops partway.
 TEST_F(SaveFault, WriteCutOffPartwayLeavesTheOldFile) {
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    FakePlatform ui;
-    Document doc = MakeList(2000, 100, u'n');
-    doc.hasfile = 1;
-    FileDialogState dialog{file};
-    Save(doc, dialog, ui);
-    std::string report(1, static_cast<char>('0' + doc.hasfile));
-    for (const std::u16string& text : ui.MessageTexts()) {
-      report += EncodeUtf8(text).bytes + '\0';
-    }
-    ssize_t ignored = write(channel[1], report.data(), report.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-    report.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-  ASSERT_FALSE(report.empty());
-  EXPECT_EQ(report[0], '1') << "hasfile as it was";
-  std::u16string expected =
-      u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" + Widen(strerror(EFBIG));
-  EXPECT_EQ(DecodeUtf8(report.substr(1)).text, expected + u'\0');
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), LimitFileSize);
+  EXPECT_EQ(report.hasfile, 1) << "hasfile as it was";
+  EXPECT_EQ(report.messages, SaveFailed({Widen(strerror(EFBIG))}));
   EXPECT_EQ(ReadBytes(file), old);
   ExpectNoTemporary();
 }
@@ -137,9 +118,7 @@ TEST_F(SaveFault, FolderThatTakesNoFilesLeavesTheOldFile) {
   doc.hasfile = 1;
   FileDialogState dialog{file};
   Save(doc, dialog, ui);
-  EXPECT_EQ(ui.MessageTexts(),
-            std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" +
-                                        Widen(strerror(EACCES))});
+  EXPECT_EQ(ui.MessageTexts(), SaveFailed({Widen(strerror(EACCES))}));
   EXPECT_EQ(doc.hasfile, 1);
   fs::permissions(root, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), old);
@@ -155,26 +134,6 @@ class InPlaceFault : public SaveFault {
     fs::create_directories(root / "elsewhere");
     link = root / "elsewhere" / "list.kum";
     fs::create_hard_link(file, link);
-  }
-
-  // Saves a large list over file in a child after prepare; gives back hasfile
-  // and the messages, one a line.
-  std::u16string SaveInChild(const std::function<void()>& prepare) {
-    testing::ChildReport child = testing::RunInChild([&] {
-      prepare();
-      FakePlatform ui;
-      Document doc = MakeList(2000, 100, u'n');
-      doc.hasfile = 1;
-      FileDialogState dialog{file};
-      Save(doc, dialog, ui);
-      std::string report(1, static_cast<char>('0' + doc.hasfile));
-      for (const std::u16string& text : ui.MessageTexts()) {
-        report += '\n' + EncodeUtf8(text).bytes;
-      }
-      return report;
-    });
-    EXPECT_TRUE(child.exited);
-    return DecodeUtf8(child.text).text;
   }
 
   // Names in the file's folder other than the file and the second link's folder.
@@ -194,13 +153,9 @@ class InPlaceFault : public SaveFault {
 // The write stops partway at a size limit: the old content is put back, and
 // the copy is gone again.
 TEST_F(InPlaceFault, WriteCutOffPartwayPutsTheOldContentBack) {
-  std::u16string report = SaveInChild([] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
-  EXPECT_EQ(report,
-            u"1\n保存できませんでした。\r\n" + file.u16string() + u"\r\n" + Widen(strerror(EFBIG)));
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), LimitFileSize);
+  EXPECT_EQ(report.hasfile, 1);
+  EXPECT_EQ(report.messages, SaveFailed({Widen(strerror(EFBIG))}));
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(fs::hard_link_count(file), 2u);
   EXPECT_EQ(Others(), std::vector<fs::path>{});
@@ -210,12 +165,15 @@ TEST_F(InPlaceFault, WriteCutOffPartwayPutsTheOldContentBack) {
 // either: the message says where its copy is, and the copy holds it whole.
 TEST_F(InPlaceFault, WriteThatCannotBeUndoneNamesTheCopy) {
   // The file is rewritten with pwrite; the copy is made with write.
-  std::u16string report = SaveInChild([] { testing::FailSystemCall(SYS_pwrite64, EIO); });
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), [] {
+    return testing::FailSystemCall(SYS_pwrite64, EIO) ? "" : "no system call filter";
+  });
   std::vector<fs::path> copies = Others();
   ASSERT_EQ(copies.size(), 1u) << "the copy of the old content";
-  EXPECT_EQ(report, u"1\n保存できませんでした。\r\n" + file.u16string() + u"\r\n" +
-                        Widen(strerror(EIO)) + u"\r\n元の内容は次のファイルに残してあります。\r\n" +
-                        copies[0].u16string());
+  EXPECT_EQ(report.hasfile, 1);
+  EXPECT_EQ(report.messages,
+            SaveFailed({Widen(strerror(EIO)), u"元の内容は次のファイルに残してあります。",
+                        copies[0].u16string()}));
   EXPECT_EQ(ReadBytes(copies[0]), old);
   EXPECT_EQ(fs::status(copies[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -21,12 +21,14 @@
 #include "files/file_commands.h"
 #include "tests/child_process.h"
 #include "tests/fake_platform.h"
+#include "tests/save_in_child.h"
 #include "tests/test_files.h"
 
 namespace kumo {
 namespace {
 
 using testing::ReadBytes;
+using testing::SaveReport;
 using testing::User;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -35,57 +37,41 @@ constexpr gid_t kSharedGroup = 4242;  // any number serves: no name is needed to
 const std::string kOld = "\"old\",\"\",1\r\n";
 const std::string kNew = "\"new\",\"\",1\r\n";
 
-struct SaveReport {
-  bool ran = false;
-  int hasfile = -1;
-  std::vector<std::u16string> messages;
-};
+// The one-entry list "new".
+Document NewList() {
+  testing::FakePlatform ui;
+  Document doc;
+  AddEntry(doc, ui, u"new");
+  return doc;
+}
 
-// Saves the one-entry list "new" over file with Save, as user when given.
-// before runs in the child first; it returns what keeps the save from running, if anything.
+// Saves the new list over file, as user when given, after before.
 SaveReport SaveNew(const fs::path& file, const std::optional<User>& user,
-                   const std::function<std::string()>& before = {}) {
-  testing::ChildReport child = testing::RunInChild([&]() -> std::string {
+                   const std::function<void()>& before = {}) {
+  return testing::SaveInChild(file, NewList(), [&]() -> std::string {
     if (before) {
-      std::string refused = before();
-      if (!refused.empty()) {
-        return "!" + refused;
-      }
+      before();
     }
     if (user && !testing::Become(*user)) {
-      return std::string("!cannot become another user: ") + strerror(errno);
+      return std::string("cannot become another user: ") + strerror(errno);
     }
-    testing::FakePlatform ui;
-    Document doc;
-    AddEntry(doc, ui, u"new");
-    doc.hasfile = 1;
-    FileDialogState dialog{file};
-    Save(doc, dialog, ui);
-    std::string report(1, static_cast<char>('0' + doc.hasfile));
-    for (const std::u16string& text : ui.MessageTexts()) {
-      report += EncodeUtf8(text).bytes + '\0';
-    }
-    return report;
+    return {};
   });
-  SaveReport report;
-  if (!child.exited || child.text.empty() || child.text[0] == '!') {
-    ADD_FAILURE() << "the save did not run: " << child.text;
-    return report;
-  }
-  report.ran = true;
-  report.hasfile = child.text[0] - '0';
-  std::string_view rest = std::string_view(child.text).substr(1);
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\0');
-    report.messages.push_back(DecodeUtf8(rest.substr(0, end)).text);
-    rest.remove_prefix(end + 1);
-  }
-  return report;
 }
 
 struct Owner {
   uid_t uid;
   gid_t gid;
+};
+
+// Who saves, and the folder and the list file it finds.
+struct Layout {
+  const char* what;
+  std::optional<User> saver;  // none: root
+  Owner folderOwner;
+  mode_t folderMode;
+  Owner fileOwner;
+  mode_t fileMode;
 };
 
 void SetOwner(const fs::path& path, Owner owner, mode_t mode) {
@@ -116,18 +102,19 @@ class SaveIdentity : public ::testing::Test {
     fs::permissions(temp.path, fs::perms(0755));
   }
 
-  // A fresh folder with the given owner and mode, holding list.kum with the old list.
-  fs::path FolderWithList(const std::string& name, Owner folderOwner, mode_t folderMode,
-                          Owner fileOwner, mode_t fileMode) {
-    fs::path folder = temp.path / name;
+  // A fresh folder as layout says, holding list.kum with the old list; gives the file.
+  fs::path ListFile(const Layout& layout) {
+    fs::path folder = temp.path / ("case" + std::to_string(folders++));
     fs::create_directories(folder);
-    WriteBytes(folder / "list.kum", kOld);
-    SetOwner(folder / "list.kum", fileOwner, fileMode);
-    SetOwner(folder, folderOwner, folderMode);
-    return folder;
+    fs::path file = folder / "list.kum";
+    WriteBytes(file, kOld);
+    SetOwner(file, layout.fileOwner, layout.fileMode);
+    SetOwner(folder, layout.folderOwner, layout.folderMode);
+    return file;
   }
 
   testing::TempFolder temp;
+  int folders = 0;
   User nobody = testing::Nobody();
   Owner root{0, 0};
   Owner nobodys{nobody.uid, nobody.gid};
@@ -136,15 +123,7 @@ class SaveIdentity : public ::testing::Test {
 // Owner, group and mode stay whoever saves and whichever way the file is written.
 TEST_F(SaveIdentity, FileKeepsItsModeOwnerAndGroup) {
   User member = testing::Nobody({kSharedGroup});
-  struct Case {
-    const char* what;
-    std::optional<User> saver;  // none: root
-    Owner folderOwner;
-    mode_t folderMode;
-    Owner fileOwner;
-    mode_t fileMode;
-  };
-  const Case cases[] = {
+  const Layout cases[] = {
       {"another user's file saved by root", std::nullopt, root, 0755, nobodys, 0640},
       {"an unusual mode", std::nullopt, root, 0755, root, 0604},
       {"a group-shared file saved by a member of the group",
@@ -161,21 +140,16 @@ TEST_F(SaveIdentity, FileKeepsItsModeOwnerAndGroup) {
        0640},
       {"the saver's file in a folder it cannot write", nobody, root, 0755, nobodys, 0644},
   };
-  int number = 0;
-  for (const Case& c : cases) {
+  for (const Layout& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::path folder = FolderWithList("case" + std::to_string(number++), c.folderOwner, c.folderMode,
-                                     c.fileOwner, c.fileMode);
-    fs::path file = folder / "list.kum";
+    fs::path file = ListFile(c);
+    fs::path folder = file.parent_path();
     // The user's own cache folder, for a copy that cannot go beside the file.
     fs::path cache = folder.string() + "-cache";
     fs::create_directories(cache);
     Owner saverOwner = c.saver ? Owner{c.saver->uid, c.saver->gid} : root;
     SetOwner(cache, saverOwner, 0700);
-    SaveReport report = SaveNew(file, c.saver, [&] {
-      setenv("XDG_CACHE_HOME", cache.c_str(), 1);
-      return std::string();
-    });
+    SaveReport report = SaveNew(file, c.saver, [&] { setenv("XDG_CACHE_HOME", cache.c_str(), 1); });
     EXPECT_EQ(report.messages, std::vector<std::u16string>{});
     EXPECT_EQ(report.hasfile, 1);
     EXPECT_EQ(ReadBytes(file), kNew);
@@ -191,8 +165,8 @@ TEST_F(SaveIdentity, FileKeepsItsModeOwnerAndGroup) {
 }
 
 TEST_F(SaveIdentity, OtherHardLinksSeeTheSavedList) {
-  fs::path folder = FolderWithList("links", root, 0755, root, 0644);
-  fs::path file = folder / "list.kum";
+  fs::path file = ListFile({"links", std::nullopt, root, 0755, root, 0644});
+  fs::path folder = file.parent_path();
   fs::create_directories(folder / "elsewhere");
   fs::create_hard_link(file, folder / "same.kum");
   fs::create_hard_link(file, folder / "elsewhere" / "list.kum");
@@ -212,26 +186,15 @@ TEST_F(SaveIdentity, OtherHardLinksSeeTheSavedList) {
 // where the folder would let it be replaced, and even for root when nobody
 // has the right to write it.
 TEST_F(SaveIdentity, FileTheSaverMayNotWriteIsRefused) {
-  struct Case {
-    const char* what;
-    std::optional<User> saver;
-    Owner folderOwner;
-    mode_t folderMode;
-    Owner fileOwner;
-    mode_t fileMode;
-  };
-  const Case cases[] = {
+  const Layout cases[] = {
       {"a read-only file of root's own", std::nullopt, root, 0755, root, 0444},
       {"another user's file no one may write, saved by root", std::nullopt, root, 0755, nobodys,
        0400},
       {"root's file in a folder anyone may write", nobody, root, 0777, root, 0644},
   };
-  int number = 0;
-  for (const Case& c : cases) {
+  for (const Layout& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::path folder = FolderWithList("case" + std::to_string(number++), c.folderOwner, c.folderMode,
-                                     c.fileOwner, c.fileMode);
-    fs::path file = folder / "list.kum";
+    fs::path file = ListFile(c);
     ino_t inode = StatOf(file).st_ino;
     SaveReport report = SaveNew(file, c.saver);
     EXPECT_EQ(report.messages,
@@ -241,14 +204,14 @@ TEST_F(SaveIdentity, FileTheSaverMayNotWriteIsRefused) {
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(StatOf(file).st_ino, inode);
     EXPECT_EQ(StatOf(file).st_mode & 07777, c.fileMode);
-    EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
+    EXPECT_EQ(NamesIn(file.parent_path()), std::set<fs::path>{"list.kum"});
   }
 }
 
 // A file mounted over list.kum cannot be renamed over: its own content is rewritten.
 TEST_F(SaveIdentity, BindMountedFileIsWrittenWhereItIsMounted) {
-  fs::path folder = FolderWithList("mounted", root, 0755, root, 0644);
-  fs::path file = folder / "list.kum";
+  fs::path file = ListFile({"mounted", std::nullopt, root, 0755, root, 0644});
+  fs::path folder = file.parent_path();
   fs::path source = temp.path / "source.kum";
   WriteBytes(source, kOld);
   WriteBytes(file, "under the mount");
