@@ -143,7 +143,7 @@ bool MayWrite(const fs::path& file, const struct stat& st, int& error) {
     error = errno;
     return false;
   }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     error = EACCES;
     return false;
   }
@@ -186,8 +186,9 @@ int CreateSpare(const fs::path& folder, const fs::path& target, std::string_view
 }
 
 // Removes the temporaries that killed saves of target left in folder: only
-// regular files of this user, named for target, that no running save holds.
-void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
+// regular files named for target, that no running save holds, of this user or
+// of target's owner, whom a save by root may have given the temporary already.
+void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targetOwner) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) {
     return;
@@ -202,7 +203,8 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
     struct stat held {
     }, named{};
     if (leftover.fd >= 0 && fstat(leftover.fd, &held) == 0 && S_ISREG(held.st_mode) &&
-        held.st_uid == geteuid() && flock(leftover.fd, LOCK_EX | LOCK_NB) == 0 &&
+        (held.st_uid == geteuid() || held.st_uid == targetOwner) &&
+        flock(leftover.fd, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
       unlinkat(dirFd, entry->d_name, 0);
@@ -394,7 +396,7 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   if (exists && !MayWrite(target, old, error)) {
     return Failure(error);
   }
-  RemoveLeftovers(FolderOf(target), target);
+  RemoveLeftovers(FolderOf(target), target, exists ? old.st_uid : geteuid());
   if (exists && old.st_nlink > 1) {
     return WriteInPlace(target, bytes);
   }

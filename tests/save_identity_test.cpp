@@ -17,6 +17,7 @@
 
 #include "entries/edit_commands.h"
 #include "entries/entry_list.h"
+#include "files/atomic_write.h"
 #include "files/codepage.h"
 #include "files/file_commands.h"
 #include "tests/child_process.h"
@@ -180,6 +181,31 @@ TEST_F(SaveIdentity, OtherHardLinksSeeTheSavedList) {
     EXPECT_EQ(StatOf(name).st_nlink, 3u);
   }
   EXPECT_EQ(NamesIn(folder), (std::set<fs::path>{"elsewhere", "list.kum", "same.kum"}));
+}
+
+// Killed after it gave its temporary to the owner of the file it saves, a
+// save by root leaves a file that is not root's: the next save removes it still.
+TEST_F(SaveIdentity, NextSaveRemovesTheTemporaryOfAKilledSaveOfAnotherUsersFile) {
+  fs::path file = ListFile({"leftover", std::nullopt, root, 0755, nobodys, 0644});
+  fs::path folder = file.parent_path();
+  bool killed = false;
+  testing::TraceChild([&] { return WriteFileAtomically(file, kNew).ok ? "ok" : "failed"; },
+                      [&] {
+                        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                          struct stat st {};
+                          killed |= entry.path() != file && lstat(entry.path().c_str(), &st) == 0 &&
+                                    st.st_uid == nobody.uid;
+                        }
+                        return !killed;
+                      });
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(NamesIn(folder).size(), 2u);
+  EXPECT_EQ(ReadBytes(file), kOld);
+  SaveReport report = SaveNew(file, std::nullopt);
+  EXPECT_TRUE(report.messages.empty());
+  EXPECT_EQ(ReadBytes(file), kNew);
+  EXPECT_EQ(StatOf(file).st_uid, nobody.uid);
+  EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
 }
 
 // A file the saver may not write is refused with the failure message, even
