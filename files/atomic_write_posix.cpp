@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -245,6 +246,32 @@ fs::path PrivateFolder(bool& made) {
   return pattern;
 }
 
+// Gives fd the extended attributes of file, its access control list among them.
+bool CopyAttributes(const fs::path& file, int fd) {
+  std::string names(1024, '\0');
+  ssize_t length;
+  while ((length = llistxattr(file.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+    names.resize(names.size() * 4);
+  }
+  if (length < 0) {
+    return errno == ENOTSUP;
+  }
+  names.resize(static_cast<std::size_t>(length));
+  std::string value(1024, '\0');
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    ssize_t size;
+    while ((size = lgetxattr(file.c_str(), name, value.data(), value.size())) < 0 &&
+           errno == ERANGE) {
+      value.resize(value.size() * 4);
+    }
+    if (size < 0 || fsetxattr(fd, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 enum class Outcome { Done, Failed, CannotKeep };
 
 struct Attempt {
@@ -258,7 +285,8 @@ bool KeptOnlyInPlace(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == EXDEV || error == EBUSY;
 }
 
-// The usual way: a temporary with the final mode, owner and group, renamed over target.
+// The usual way: a temporary with the final owner, group, extended attributes
+// and mode, renamed over target.
 Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::string_view bytes) {
   fs::path folder = FolderOf(target);
   fs::path temporary;
@@ -275,6 +303,8 @@ Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::str
     attempt = {Outcome::Failed, errno, {}};
   } else if (old != nullptr && (mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
              fchown(file.fd, old->st_uid, old->st_gid) != 0) {
+    attempt = {Outcome::CannotKeep, errno, {}};
+  } else if (old != nullptr && !CopyAttributes(target, file.fd)) {
     attempt = {Outcome::CannotKeep, errno, {}};
   } else if (fchmod(file.fd, old != nullptr ? old->st_mode & 07777 : 0666 & ~CurrentUmask()) != 0) {
     attempt = {old != nullptr ? Outcome::CannotKeep : Outcome::Failed, errno, {}};

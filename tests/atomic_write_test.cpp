@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -72,6 +75,21 @@ TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   ASSERT_TRUE(WriteFileAtomically(target, "b").ok);
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AtomicWrite, KeepsTheExtendedAttributesOfTheFileItReplaces) {
+  fs::path target = folder / "noted.kum";
+  testing::WriteBytes(target, "a");
+  const std::string note = "kept across saves";
+  if (setxattr(target.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "no extended attributes here: " << strerror(errno);
+  }
+  ASSERT_TRUE(WriteFileAtomically(target, "b").ok);
+  EXPECT_EQ(Read(target), "b");
+  std::string value(64, '\0');
+  ssize_t size = getxattr(target.c_str(), "user.note", value.data(), value.size());
+  ASSERT_GE(size, 0) << strerror(errno);
+  EXPECT_EQ(value.substr(0, static_cast<std::size_t>(size)), note);
 }
 
 TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
