@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -230,6 +231,54 @@ TEST_F(SaveIdentity, FileTheSaverMayNotWriteIsRefused) {
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(StatOf(file).st_ino, inode);
     EXPECT_EQ(StatOf(file).st_mode & 07777, c.fileMode);
+    EXPECT_EQ(NamesIn(file.parent_path()), std::set<fs::path>{"list.kum"});
+  }
+}
+
+// The saver's file in a folder it cannot write is rewritten in place, its old
+// content copied into a private folder first. When every write into the file
+// fails, the old content stays in that copy and the message says where.
+TEST_F(SaveIdentity, CopyThatCannotGoBesideTheFileGoesToAPrivateFolder) {
+  struct Case {
+    const char* what;
+    bool withCache;  // else neither a cache folder nor a home: the system's temporary folder
+  };
+  const Case cases[] = {{"the user's cache folder", true}, {"a fresh temporary folder", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path file = ListFile({c.what, nobody, root, 0755, nobodys, 0644});
+    fs::path privateRoot = file.parent_path().string() + "-private";
+    fs::create_directories(privateRoot);
+    SetOwner(privateRoot, nobodys, 0700);
+    SaveReport report = SaveNew(file, nobody, [&] {
+      if (c.withCache) {
+        setenv("XDG_CACHE_HOME", privateRoot.c_str(), 1);
+      } else {
+        unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", "/nonexistent", 1);
+        setenv("TMPDIR", privateRoot.c_str(), 1);
+      }
+      // The file is rewritten with pwrite; the copy is made with write.
+      testing::FailSystemCall(SYS_pwrite64, EIO);
+    });
+    std::vector<fs::path> copies;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(privateRoot)) {
+      if (entry.is_regular_file()) {
+        copies.push_back(entry.path());
+      }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    const fs::path& copy = copies[0];
+    EXPECT_EQ(report.messages,
+              std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() +
+                                          u"\r\n" + fs::path(strerror(EIO)).u16string() +
+                                          u"\r\n元の内容は次のファイルに残してあります。\r\n" +
+                                          copy.u16string()});
+    EXPECT_EQ(ReadBytes(copy), kOld);
+    EXPECT_EQ(StatOf(copy).st_uid, nobody.uid);
+    EXPECT_EQ(StatOf(copy).st_mode & 0777, 0600u);
+    EXPECT_EQ(StatOf(copy.parent_path()).st_mode & 0077, 0u) << "the copy's folder is private";
+    EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(NamesIn(file.parent_path()), std::set<fs::path>{"list.kum"});
   }
 }
