@@ -201,8 +201,8 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targe
     }
     Descriptor leftover(
         openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     if (leftover.fd >= 0 && fstat(leftover.fd, &held) == 0 && S_ISREG(held.st_mode) &&
         (held.st_uid == geteuid() || held.st_uid == targetOwner) &&
         flock(leftover.fd, LOCK_EX | LOCK_NB) == 0 &&

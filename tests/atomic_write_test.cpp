@@ -106,6 +106,9 @@ TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
 // shows its content to others, and the target has its final mode from the
 // moment it holds the new content.
 TEST_F(AtomicWrite, NewContentIsNeverOpenToOthers) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
   struct Case {
     const char* what;
     std::optional<fs::perms> before;  // none: no file yet
@@ -234,6 +237,9 @@ TEST_F(AtomicWrite, NamesUpToTheFileSystemsLimitSave) {
 // What a killed save left is its own business: the next save of that file
 // removes it, and leaves alone everything else, even a running save's.
 TEST_F(AtomicWrite, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
   fs::path target = folder / "list.kum";
   fs::path other = folder / "other.kum";
   testing::WriteBytes(target, "old");

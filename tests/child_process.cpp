@@ -15,6 +15,8 @@ namespace kumo::testing {
 
 namespace {
 
+constexpr int kUntraceable = 3;  // the exit status of a child that could not be traced
+
 // Forks; the child runs body, writes its text to a pipe and ends without
 // running the parent's exit handlers.
 pid_t Start(const std::function<std::string()>& body, bool traced, int& channel) {
@@ -26,7 +28,9 @@ pid_t Start(const std::function<std::string()>& body, bool traced, int& channel)
   if (child == 0) {
     close(ends[0]);
     if (traced) {
-      ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+      if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+        _exit(kUntraceable);
+      }
       raise(SIGSTOP);
     }
     std::string text = body();
@@ -81,6 +85,11 @@ ChildReport TraceChild(const std::function<std::string()>& body,
   }
   int status = 0;
   waitpid(child, &status, 0);
+  if (WIFEXITED(status)) {
+    ChildReport report = Finish(child, channel, status);
+    report.untraceable = WEXITSTATUS(status) == kUntraceable;
+    return report;
+  }
   ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int pending = 0;
   for (;;) {
@@ -98,6 +107,10 @@ ChildReport TraceChild(const std::function<std::string()>& body,
     }
   }
   return Finish(child, channel, status);
+}
+
+bool CanTrace() {
+  return !TraceChild([] { return std::string(); }, [] { return true; }).untraceable;
 }
 
 User Nobody(std::vector<gid_t> extraGroups) {

@@ -11,8 +11,9 @@
 namespace kumo::testing {
 
 struct ChildReport {
-  bool exited = false;  // ran to its end rather than being killed or crashing
-  std::string text;     // what the body returned
+  bool exited = false;       // ran to its end rather than being killed or crashing
+  std::string text;          // what the body returned
+  bool untraceable = false;  // the system refused to let the child be traced
 };
 
 // Runs body in a forked child and gives back what it returned. The body must
@@ -21,9 +22,12 @@ ChildReport RunInChild(const std::function<std::string()>& body);
 
 // As RunInChild, with the child stopped at the entry and the exit of every
 // system call; atStop runs at each stop, and the child is killed there as
-// soon as it returns false.
+// soon as it returns false. A system that forbids tracing runs no body.
 ChildReport TraceChild(const std::function<std::string()>& body,
                        const std::function<bool()>& atStop);
+
+// Whether this system lets a test trace its child (containers may forbid it).
+bool CanTrace();
 
 struct User {
   uid_t uid = 0;

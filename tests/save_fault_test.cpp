@@ -181,6 +181,9 @@ TEST_F(InPlaceFault, WriteThatCannotBeUndoneNamesTheCopy) {
 // Killed as soon as the file's content is no longer the old one (its size
 // tells, the new content being longer), the old content is whole beside it.
 TEST_F(InPlaceFault, KillDuringTheWriteLeavesTheOldContentBeside) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
   old = std::string(1 << 20, 'o');
   WriteBytes(file, old);
   bool killed = false;

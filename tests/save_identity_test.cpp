@@ -187,6 +187,9 @@ TEST_F(SaveIdentity, OtherHardLinksSeeTheSavedList) {
 // Killed after it gave its temporary to the owner of the file it saves, a
 // save by root leaves a file that is not root's: the next save removes it still.
 TEST_F(SaveIdentity, NextSaveRemovesTheTemporaryOfAKilledSaveOfAnotherUsersFile) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
   fs::path file = ListFile({"leftover", std::nullopt, root, 0755, nobodys, 0644});
   fs::path folder = file.parent_path();
   bool killed = false;
