@@ -615,7 +615,9 @@ TEST_F(FileCommands, SaveAsksBeforeOverwritingAChangeMadeSinceTheFileWasRead) {
     // Having written the file, or been told of the change, this window asks
     // again only about a change it has not written over.
     mineUi.messages.clear();
-    mineUi.messageAnswers = {Answer::Ok};
+    if (c.answer == Answer::Cancel) {
+      mineUi.messageAnswers = {Answer::Ok};
+    }
     Save(mineDoc, mineDialog, mineUi);
     EXPECT_EQ(mineUi.MessageTexts(), c.answer == Answer::Ok ? Texts{} : Texts{question});
     EXPECT_EQ(ReadBytes(file), mine);
