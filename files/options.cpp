@@ -1,5 +1,6 @@
 #include "files/options.h"
 
+#include "files/folders.h"
 #include "files/settings_file.h"
 #include "platform/layout.h"
 
@@ -35,7 +36,7 @@ MenuItem MenuOf(Option option) {
 }
 
 void LoadSettings(Options& options, Platform& ui) {
-  options.flags = ReadSavedSettings(ui.ProgramFolder(), ui.UserConfigFolder());
+  options.flags = ReadSavedSettings(PortableFolder(ui), ui.UserConfigFolder());
   // Any value but 1 leaves its item unchecked; the value itself is kept for the next save.
   for (int i = 0; i < kOptionCount; ++i) {
     options.checked[i] = options.flags[i] == 1;
@@ -54,7 +55,7 @@ void LoadSettings(Options& options, Platform& ui) {
 }
 
 void SaveSettings(Options& options, Platform& ui) {
-  if (WriteSettings(ui.ProgramFolder(), ui.UserConfigFolder(), options.flags)) {
+  if (WriteSettings(PortableFolder(ui), ui.UserConfigFolder(), options.flags)) {
     return;
   }
   // The toggle stays in force; saying so at every toggle would only nag.

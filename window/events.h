@@ -2,6 +2,9 @@
 // from its widgets' handlers and does nothing else of its own.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "window/app.h"
 
 namespace kumo {
@@ -18,6 +21,11 @@ inline constexpr int Delete = 46;
 
 // Start-up: the Load event, then the window is shown with the focus in cmb1.
 void StartUp(App& app);
+// Start-up given the list file named on the command line, if any: StartUp,
+// then that file is opened as Open does after its dialog.
+void StartUpWith(App& app, const std::optional<std::filesystem::path>& listFile);
+// A file dropped onto the window: opened as Open does after its dialog.
+void OnFileDropped(App& app, const std::filesystem::path& file);
 // Load of frmkumomaru: the label, then the saved options.
 void OnLoad(App& app);
 // Click of cmb1: the user chose pos.
