@@ -43,6 +43,33 @@ TEST(CommandLineTest, ReadsAtMostOneFileOrAskForHelpOrTheVersion) {
   }
 }
 
+TEST(CommandLineTest, PassesOverTheToolkitsOwnOptions) {
+  constexpr ToolkitOption toolkit[] = {{"-platform", true}, {"-reverse", false}};
+  fs::path here = fs::current_path();
+  struct Case {
+    std::vector<fs::path> args;
+    Action action;
+    std::optional<fs::path> listFile;
+  };
+  const Case cases[] = {
+      {{"-platform", "offscreen"}, Action::Start, std::nullopt},
+      {{"-platform", "offscreen", "list.kum"}, Action::Start, here / "list.kum"},
+      {{"--platform", "offscreen", "list.kum"}, Action::Start, here / "list.kum"},
+      {{"-platform=offscreen", "list.kum"}, Action::Start, here / "list.kum"},
+      {{"-reverse", "list.kum"}, Action::Start, here / "list.kum"},
+      {{"list.kum", "-platform", "offscreen"}, Action::Start, here / "list.kum"},
+      {{"-reverse", "--version"}, Action::Version, std::nullopt},
+      {{"--", "-reverse"}, Action::Start, here / "-reverse"},
+      {{"-platformx", "list.kum"}, Action::Error, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ParseCommandLine(c.args, toolkit);
+    std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.listFile, c.listFile) << shown;
+  }
+}
+
 TEST(CommandLineTest, AnswersHelpAndVersionOnOutAndAnErrorWithTheUsageOnErr) {
   struct Case {
     std::vector<fs::path> args;

@@ -23,13 +23,35 @@ std::string Shown(const std::filesystem::path& arg) {
   return {text.begin(), text.end()};
 }
 
+// The toolkit's option arg names, if any.
+const ToolkitOption* ToolkitOptionOf(std::string_view arg, std::span<const ToolkitOption> toolkit) {
+  if (arg.starts_with("--")) {
+    arg.remove_prefix(1);
+  }
+  std::string_view name = arg.substr(0, arg.find('='));
+  for (const ToolkitOption& option : toolkit) {
+    if (option.name == name) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args) {
+CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
+                             std::span<const ToolkitOption> toolkit) {
   CommandLine line;
   bool options = true;
-  for (const std::filesystem::path& arg : args) {
-    if (options && arg == "--") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::filesystem::path& arg = args[i];
+    const ToolkitOption* own =
+        options && IsOption(arg) ? ToolkitOptionOf(Shown(arg), toolkit) : nullptr;
+    if (own != nullptr) {
+      if (own->takesValue && Shown(arg).find('=') == std::string::npos) {
+        ++i;
+      }
+    } else if (options && arg == "--") {
       options = false;
     } else if (options && (arg == "--help" || arg == "-h")) {
       return {CommandLine::Action::Help, std::nullopt, {}};

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kumo {
@@ -17,9 +19,18 @@ struct CommandLine {
   std::string error;                              // what was wrong, for Error
 };
 
+// An option of the toolkit's own, which it takes from the arguments itself.
+struct ToolkitOption {
+  std::string_view name;  // with its one dash, as in "-platform"
+  bool takesValue = false;
+};
+
 // Reads the arguments after the program's name. "--" ends the options, so a
-// file whose name begins with "-" can still be named after it.
-CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args);
+// file whose name begins with "-" can still be named after it. The toolkit's
+// options are passed over, with their values, also in the forms "--name" and
+// "-name=value".
+CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
+                             std::span<const ToolkitOption> toolkit = {});
 
 // What --help prints.
 std::string UsageText();

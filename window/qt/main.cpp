@@ -9,6 +9,15 @@
 
 namespace {
 
+// The options QApplication takes away from the arguments as it starts.
+constexpr kumo::ToolkitOption kQtOptions[] = {
+    {"-platform", true},    {"-platformpluginpath", true}, {"-platformtheme", true},
+    {"-plugin", true},      {"-qmljsdebugger", true},      {"-qwindowgeometry", true},
+    {"-qwindowicon", true}, {"-qwindowtitle", true},       {"-session", true},
+    {"-display", true},     {"-geometry", true},           {"-style", true},
+    {"-stylesheet", true},  {"-reverse", false},           {"-widgetcount", false},
+};
+
 // The arguments after the program's name, as the system gave them.
 std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
   return {argv + std::min(argc, 1), argv + argc};
@@ -17,19 +26,13 @@ std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The help and the version need no display. Any other option may be one of
-  // the toolkit's own, which it takes away from the arguments as it starts.
-  kumo::CommandLine line = kumo::ParseCommandLine(Arguments(argc, argv));
-  if (line.action != kumo::CommandLine::Action::Error) {
-    if (std::optional<int> status = kumo::AnswerCommandLine(line, std::cout, std::cerr)) {
-      return *status;
-    }
-  }
-  QApplication application(argc, argv);
-  line = kumo::ParseCommandLine(Arguments(argc, argv));
+  // Read before the toolkit starts: the help, the version and a wrong command
+  // line need no display.
+  kumo::CommandLine line = kumo::ParseCommandLine(Arguments(argc, argv), kQtOptions);
   if (std::optional<int> status = kumo::AnswerCommandLine(line, std::cout, std::cerr)) {
     return *status;
   }
+  QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kumomaru"));
   kumo::qt::SetUpApplication();
 
