@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/fake_platform.h"
 #include "tests/test_files.h"
 
@@ -15,17 +13,9 @@ namespace kumo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Names;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class Folders : public ::testing::Test {
  protected:

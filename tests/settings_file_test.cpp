@@ -20,16 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
 using testing::FileBytes;
+using testing::Names;
 using testing::WriteBytes;
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Settings folders of its own under the system's temporary folder, removed afterwards.
 class SettingsFile : public ::testing::Test {
