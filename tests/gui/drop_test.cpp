@@ -108,6 +108,17 @@ class DropTest : public QObject {
     QCOMPARE(program->app.doc.hasfile, 0);
   }
 
+  // Text dropped onto the comment box is still text for the comment.
+  void textDroppedOntoTheCommentBoxGoesIntoTheComment() {
+    program->Add(QStringLiteral("entry"));
+    QMimeData text;
+    text.setText(QStringLiteral("dropped text"));
+    QVERIFY(Drop(program->window.txtkomento->viewport(), text));
+    QCOMPARE(program->window.txtkomento->toPlainText(), QStringLiteral("dropped text"));
+    QCOMPARE(program->app.doc.komento[0], std::u16string(u"dropped text"));
+    QCOMPARE(Items(), std::vector<std::u16string>{u"entry"});
+  }
+
   void aFileThatCannotBeReadIsToldAsOpenTellsIt() {
     program->Add(QStringLiteral("kept"));
     SeenBox message;
