@@ -13,6 +13,7 @@
 #include "entries/text.h"
 #include "files/atomic_write.h"
 #include "files/codepage.h"
+#include "files/folders.h"
 #include "files/list_file.h"
 
 namespace kumo {
@@ -82,7 +83,7 @@ FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
                                   std::u16string_view filter) {
   FileDialogSettings settings;
   settings.defaultExt = kDefaultExt;
-  std::filesystem::path program = ui.ProgramFolder();
+  std::filesystem::path program = PortableFolder(ui);
   settings.initDir = FolderAcceptsWrites(program) ? program : ui.HomeFolder();
   settings.filter = filter;
   settings.filterIndex = 1;
@@ -271,7 +272,12 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
     ui.ShowMainWindow(true);
     return;
   }
-  dialog.FileName = *chosen;
+  OpenListFile(doc, dialog, ui, *chosen);
+}
+
+void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
+                  const std::filesystem::path& name) {
+  dialog.FileName = name;
 
   // Taken before the read, so that a change made during it counts as one.
   dialog.seen = IdentityOf(dialog.FileName);

@@ -138,6 +138,10 @@ class Platform {
   virtual std::filesystem::path UserConfigFolder() = 0;
   // The user's home folder.
   virtual std::filesystem::path HomeFolder() = 0;
+  // Whether this copy was installed into the system (a package, "make install")
+  // rather than run from a folder of its own; an installed copy never writes
+  // into its program folder.
+  virtual bool IsInstalled() = 0;
 };
 
 }  // namespace kumo

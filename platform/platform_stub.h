@@ -35,6 +35,7 @@ class StubPlatform : public Platform {
   std::filesystem::path ProgramFolder() override { return {}; }
   std::filesystem::path UserConfigFolder() override { return {}; }
   std::filesystem::path HomeFolder() override { return {}; }
+  bool IsInstalled() override { return false; }
 };
 
 }  // namespace kumo

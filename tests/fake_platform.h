@@ -72,6 +72,7 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder = "/dev/null/program-folder";
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
+  bool installed = false;  // a portable copy unless a test says so
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
@@ -106,6 +107,7 @@ class FakePlatform : public Platform {
   std::filesystem::path ProgramFolder() override { return programFolder; }
   std::filesystem::path UserConfigFolder() override { return userConfigFolder; }
   std::filesystem::path HomeFolder() override { return homeFolder; }
+  bool IsInstalled() override { return installed; }
 };
 
 }  // namespace kumo::testing

@@ -47,6 +47,10 @@ class Frmkumomaru : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A list file dropped onto the window opens as Open would open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -55,6 +59,7 @@ class Frmkumomaru : public QMainWindow {
   bool IsMenuShortcut(const QKeyEvent& key) const;
   bool FilterComment(QEvent* event);
   void Redeliver(QObject* target, QEvent* event);
+  bool FilterFileDrop(QEvent* event);
 
   App* app_ = nullptr;
   bool typing_ = false;         // inside a key press of the comment box

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "files/folders.h"
 #include "platform/layout.h"
 
 namespace kumo::qt {
@@ -263,6 +264,15 @@ std::filesystem::path QtPlatform::UserConfigFolder() {
 
 std::filesystem::path QtPlatform::HomeFolder() {
   return ToPath(QDir::homePath());
+}
+
+bool QtPlatform::IsInstalled() {
+#ifdef KUMO_INSTALL_BINDIR
+  std::filesystem::path installedBinFolder = KUMO_INSTALL_BINDIR;
+#else
+  std::filesystem::path installedBinFolder;
+#endif
+  return IsInstallationFolder(ProgramFolder(), installedBinFolder);
 }
 
 }  // namespace kumo::qt

@@ -41,6 +41,7 @@ class QtPlatform : public Platform {
   std::filesystem::path ProgramFolder() override;
   std::filesystem::path UserConfigFolder() override;
   std::filesystem::path HomeFolder() override;
+  bool IsInstalled() override;
 
  private:
   std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,
