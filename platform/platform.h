@@ -96,6 +96,8 @@ class Platform {
   // --- The window. Places and sizes are twips (1/1440 inch).
   // Shows or hides the main window.
   virtual void ShowMainWindow(bool shown) = 0;
+  // Shows the wait cursor over the program while a long command runs; false restores it.
+  virtual void SetBusy(bool busy) = 0;
   // Sets the window's outer height, title and menu bar included.
   virtual void SetOuterHeight(int twips) = 0;
   // Sets the top of a control, relative to the client area.
