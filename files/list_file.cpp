@@ -297,7 +297,12 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
     ++p;
     return std::nullopt;
   }
-  std::size_t q = bytes.find_first_of(",\n", p);
+  // Two searches of one byte each are far faster than one for either byte.
+  std::size_t comma = bytes.find(',', p);
+  std::size_t q = bytes.substr(0, comma).find('\n', p);
+  if (q == npos) {
+    q = comma;
+  }
   if (q == npos) {
     return Failure{ReadStop::EndsInsideRecord, bytes.size()};
   }
