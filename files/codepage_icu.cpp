@@ -152,6 +152,14 @@ std::size_t Walk(std::string_view bytes, char16_t*& out) {
   std::size_t error = kNoError;
   while (i < n) {
     unsigned char c = b[i];
+    if (c < 0x80) {
+      // Every byte below 0x80 is itself.
+      if constexpr (Store) {
+        *p++ = c;
+      }
+      ++i;
+      continue;
+    }
     char16_t one = t.single[c];
     if (one != kNone) {
       if constexpr (Store) {

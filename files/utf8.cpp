@@ -1,5 +1,7 @@
 // UTF-8 both ways, by hand: the list file's lossless form is read and written
 // in one pass over buffers of known size.
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "files/codepage.h"
@@ -152,11 +154,22 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 bool HasNonAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  for (char c : bytes) {
-    any |= static_cast<unsigned char>(c);
+  // Eight bytes at a time; Japanese text answers within its first word.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHighBits) {
+      return true;
+    }
   }
-  return any >= 0x80;
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kumo
