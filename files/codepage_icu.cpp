@@ -226,27 +226,4 @@ std::size_t FirstInvalidCp932(std::string_view bytes) {
   return Walk<false>(bytes, none);
 }
 
-DecodedText DecodeCp932(std::string_view bytes) {
-  DecodedText out;
-  out.text.resize(bytes.size());
-  char16_t* end = out.text.data();
-  std::size_t error = ReadCp932(bytes, end);
-  out.text.resize(static_cast<std::size_t>(end - out.text.data()));
-  out.ok = error == kNoError;
-  out.errorOffset = out.ok ? 0 : error;
-  return out;
-}
-
-EncodedText EncodeCp932(std::u16string_view text) {
-  EncodedText out;
-  out.bytes.resize(Cp932Size(text));
-  char* end = out.bytes.data();
-  std::size_t error = WriteCp932(text, end);
-  if (error != kNoError) {
-    return {false, {}, error};
-  }
-  out.ok = true;
-  return out;
-}
-
 }  // namespace kumo

@@ -126,29 +126,6 @@ std::size_t FirstInvalidUtf8(std::string_view bytes) {
   return Walk<false>(bytes, none);
 }
 
-DecodedText DecodeUtf8(std::string_view bytes) {
-  DecodedText out;
-  out.text.resize(bytes.size());
-  char16_t* end = out.text.data();
-  std::size_t error = ReadUtf8(bytes, end);
-  out.text.resize(static_cast<std::size_t>(end - out.text.data()));
-  out.ok = error == kNoError;
-  out.errorOffset = out.ok ? 0 : error;
-  return out;
-}
-
-EncodedText EncodeUtf8(std::u16string_view text) {
-  EncodedText out;
-  out.bytes.resize(Utf8Size(text));
-  char* end = out.bytes.data();
-  std::size_t error = WriteUtf8(text, end);
-  if (error != kNoError) {
-    return {false, {}, error};
-  }
-  out.ok = true;
-  return out;
-}
-
 bool IsValidUtf8(std::string_view bytes) {
   return FirstInvalidUtf8(bytes) == kNoError;
 }
