@@ -63,11 +63,14 @@ char16_t ToIcuControl(char16_t c) {
 }
 
 constexpr char16_t kNone = 0xFFFF;  // no character: U+FFFF is in no code page
+constexpr std::uint8_t kNoRow = 0xFF;
 
 struct Tables {
   char16_t single[256];  // the character of a one-byte code, or kNone
-  bool lead[256];        // whether the byte starts a two-byte code
-  std::vector<char16_t> pair = std::vector<char16_t>(256 * 256, kNone);  // lead * 256 + trail
+  // The row of pair that a lead byte starts, or kNoRow; the rows of the sixty
+  // lead bytes alone keep the table small enough for the fastest cache.
+  std::uint8_t row[256];
+  std::vector<char16_t> pair;  // row * 256 + trail
   // The code of each character above U+007F: one byte below 0x100, else lead * 256 + trail;
   // 0 when there is none.
   std::vector<std::uint16_t> code = std::vector<std::uint16_t>(0x10000, 0);
@@ -103,7 +106,7 @@ Tables MakeTables() {
   Converter converter = OpenStrict("windows-31j");
   for (int b = 0; b < 256; ++b) {
     t.single[b] = kNone;
-    t.lead[b] = false;
+    t.row[b] = kNoRow;
   }
   if (!converter) {
     return t;
@@ -121,17 +124,25 @@ Tables MakeTables() {
       }
       continue;
     }
+    std::size_t start = t.pair.size();
+    t.pair.resize(start + 256, kNone);
+    bool lead = false;
     for (int trail = 0; trail < 256; ++trail) {
       char two[2] = {one, static_cast<char>(trail)};
       char16_t d = IcuDecodeOne(converter.get(), two, 2);
       if (d == kNone) {
         continue;
       }
-      t.lead[b] = true;
-      t.pair[b * 256 + trail] = d;
+      lead = true;
+      t.pair[start + trail] = d;
       if (d >= 0x80 && IcuEncodesAs(converter.get(), d, two, 2)) {
         t.code[d] = static_cast<std::uint16_t>(b * 256 + trail);
       }
+    }
+    if (lead) {
+      t.row[b] = static_cast<std::uint8_t>(start / 256);
+    } else {
+      t.pair.resize(start);
     }
   }
   return t;
@@ -168,7 +179,8 @@ std::size_t Walk(std::string_view bytes, char16_t*& out) {
       ++i;
       continue;
     }
-    char16_t two = t.lead[c] && i + 1 < n ? t.pair[c * 256 + b[i + 1]] : kNone;
+    std::uint8_t row = t.row[c];
+    char16_t two = row != kNoRow && i + 1 < n ? t.pair[row * 256 + b[i + 1]] : kNone;
     if (two == kNone) {
       error = i;
       break;
