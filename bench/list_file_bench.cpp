@@ -208,6 +208,15 @@ void Open(benchmark::State& state) {
       Fixed((peak - static_cast<double>(sample.bytes.size())) / texts, 2);
 }
 
+// The encoding alone, in memory: what Save adds to the write.
+void Encode(benchmark::State& state) {
+  const Sample& sample = SampleOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    EncodedList file = EncodeList(sample.doc.items, sample.doc.komento);
+    benchmark::DoNotOptimize(file.bytes.data());
+  }
+}
+
 void WriteAndFsync(benchmark::State& state) {
   const Sample& sample = SampleOf(static_cast<int>(state.range(0)));
   fs::path file = Folder() / "floor.kum";
@@ -290,6 +299,7 @@ void OpenLarge(benchmark::State& state) {
 
 BENCHMARK(IcuDecode)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteAndFsync)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenLarge)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -309,8 +319,13 @@ void PrintRatio(const char* what, const std::string& command, const std::string&
   std::printf("%s\n", what);
   for (int size : kSizes) {
     std::string n = "/" + std::to_string(size);
-    auto a = Results().ms.find(command + n);
-    auto b = Results().ms.find(floor + n);
+    // The median of repetitions when there are any, else the one run.
+    auto timeOf = [](const std::string& name) {
+      auto found = Results().ms.find(name + "_median");
+      return found != Results().ms.end() ? found : Results().ms.find(name);
+    };
+    auto a = timeOf(command + n);
+    auto b = timeOf(floor + n);
     if (a == Results().ms.end() || b == Results().ms.end()) {
       continue;
     }
