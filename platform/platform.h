@@ -110,6 +110,8 @@ class Platform {
   // Shows or hides the main window. Showing may give a control the focus
   // (its GotFocus).
   virtual void ShowMainWindow(bool shown) = 0;
+  // Shows the wait cursor over the program while a long command runs; false restores it.
+  virtual void SetBusy(bool busy) = 0;
   // Sets the window's outer height, title and menu bar included.
   virtual void SetOuterHeight(int twips) = 0;
   // Sets the top of a control, relative to the client area.

@@ -60,7 +60,8 @@ class FakePlatform : public Platform {
   int focusListCalls = 0;
   bool windowShown = true;
   std::vector<bool> windowShowCalls;
-  int outerHeight = 0;  // 0 until set
+  std::vector<bool> busyCalls;  // each SetBusy, in order
+  int outerHeight = 0;          // 0 until set
   std::map<Control, int> controlTops;
   bool toolbarVisible = true;
   std::map<MenuItem, bool> checked;
@@ -96,6 +97,7 @@ class FakePlatform : public Platform {
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }
   void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override { busyCalls.push_back(busy); }
   void SetOuterHeight(int twips) override { outerHeight = twips; }
   void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
   void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }

@@ -192,6 +192,14 @@ void QtPlatform::ShowMainWindow(bool shown) {
   }
 }
 
+void QtPlatform::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
 void QtPlatform::SetOuterHeight(int twips) {
   int clientHeight = Pixels(twips - layout::kNonClientHeight);
   window_.client->setFixedHeight(clientHeight);
