@@ -1,0 +1,81 @@
+// The case-insensitive search, the same on every platform: the text is read
+// into collation elements from the generated table and matched the way ICU's
+// collation string search matches (see text_search_elements.h).
+#include "entries/text_search.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "entries/text_search_elements.h"
+
+namespace kumo {
+
+struct TextFinder::Backend {
+  std::vector<std::uint32_t> weights;  // none: the needle is all ignorable characters
+  std::u16string foldedNeedle;
+  std::array<std::uint64_t, 0x10000 / 64> starts{};  // units a match may start at
+  search_elements::Scratch scratch;
+};
+
+namespace {
+
+std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle) {
+  auto backend = std::make_unique<TextFinder::Backend>();
+  backend->weights = search_elements::Weights(needle);
+  if (backend->weights.empty()) {
+    // Collation would find it everywhere with length 0: look for it as it is.
+    backend->foldedNeedle = search_elements::Folded(needle);
+    return backend;
+  }
+  for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
+    if (search_elements::MayStartWith(static_cast<char16_t>(unit), backend->weights[0])) {
+      backend->starts[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    }
+  }
+  return backend;
+}
+
+bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
+  if (backend.weights.empty()) {
+    return search_elements::Folded(text).find(backend.foldedNeedle) != std::u16string::npos;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (!((backend.starts[unit / 64] >> (unit % 64)) & 1)) {
+      continue;
+    }
+    if (search_elements::GroupStartsAt(text, i, backend.scratch.group) &&
+        search_elements::MatchesAt(text, i, backend.weights, backend.scratch)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TextFinder::TextFinder(std::u16string_view needle, bool caseSensitive)
+    : needle(needle), caseSensitive(caseSensitive) {
+  if (!caseSensitive && !needle.empty()) {
+    backend = MakeBackend(needle);
+  }
+}
+
+TextFinder::~TextFinder() = default;
+
+bool TextFinder::Contains(std::u16string_view text) {
+  if (!backend) {
+    return text.find(needle) != std::u16string_view::npos;
+  }
+  return BackendContains(*backend, text);
+}
+
+bool ContainsText(std::u16string_view haystack, std::u16string_view needle, bool caseSensitive) {
+  if (caseSensitive || needle.empty()) {
+    return haystack.find(needle) != std::u16string_view::npos;
+  }
+  return BackendContains(*MakeBackend(needle), haystack);
+}
+
+}  // namespace kumo

@@ -1,0 +1,56 @@
+// Reading text the way ICU's string search reads it under the Japanese
+// collator at secondary strength, from the generated table alone: the text
+// falls into groups (a character, a contraction, a character changed by the
+// ones before it), each with its collation elements; matches may only start
+// and end where the search's grapheme and decomposition rules allow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kumo::search_elements {
+
+// The elements of the group at pos go to out (flag kFirst on the first one
+// when it starts the group); returns where the group ends.
+std::size_t ReadGroup(std::u16string_view text, std::size_t pos, std::vector<std::uint32_t>& out);
+
+// The weights of text's elements, without flags.
+std::vector<std::uint32_t> Weights(std::u16string_view text);
+
+// Whether a group starts at pos when the text is read from its start.
+bool GroupStartsAt(std::u16string_view text, std::size_t pos, std::vector<std::uint32_t>& scratch);
+
+// Whether the group at pos may start with an element of this weight;
+// true for every unit whose group depends on its neighbours.
+bool MayStartWith(char16_t unit, std::uint32_t weight);
+
+// One element as the search sees it: its weight and the text it came from;
+// low == high for every element but the first of its group.
+struct Seen {
+  std::uint32_t weight;
+  std::size_t low;
+  std::size_t high;
+  bool end;  // past the last element
+};
+
+// Buffers a search keeps from one text to the next.
+struct Scratch {
+  std::vector<std::uint32_t> group;
+  std::vector<Seen> seen;
+};
+
+// Whether the search accepts a match of the needle's weights that starts with
+// the first element of the group at start.
+bool MatchesAt(std::u16string_view text, std::size_t start,
+               const std::vector<std::uint32_t>& needle, Scratch& scratch);
+
+// Grapheme cluster boundaries, as ICU's character break iterator has them.
+bool IsGraphemeBoundary(std::u16string_view text, std::size_t at);
+
+// Simple case folding, code point by code point.
+std::u16string Folded(std::u16string_view text);
+
+}  // namespace kumo::search_elements

@@ -1,0 +1,24 @@
+// ICU's collation string search with the Japanese collator at secondary
+// strength: the reference the table-driven search is checked against. Built
+// only where ICU is; the program itself does not use it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace kumo {
+
+// A needle prepared once, asked about many texts, ignoring case.
+struct IcuTextFinder {
+  explicit IcuTextFinder(std::u16string_view needle);
+  ~IcuTextFinder();
+  IcuTextFinder(const IcuTextFinder&) = delete;
+  IcuTextFinder& operator=(const IcuTextFinder&) = delete;
+
+  bool Contains(std::u16string_view text);
+
+  struct Search;
+  std::unique_ptr<Search> search;
+};
+
+}  // namespace kumo
