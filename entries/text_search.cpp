@@ -14,7 +14,7 @@ namespace kumo {
 struct TextFinder::Backend {
   std::vector<std::uint32_t> weights;  // none: the needle is all ignorable characters
   std::u16string foldedNeedle;
-  std::array<std::uint64_t, 0x10000 / 64> starts{};  // units a match may start at
+  search_elements::StartBits starts;  // units a match may start at
   search_elements::Scratch scratch;
 };
 
@@ -28,11 +28,7 @@ std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle) {
     backend->foldedNeedle = search_elements::Folded(needle);
     return backend;
   }
-  for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
-    if (search_elements::MayStartWith(static_cast<char16_t>(unit), backend->weights[0])) {
-      backend->starts[unit / 64] |= std::uint64_t{1} << (unit % 64);
-    }
-  }
+  backend->starts = search_elements::MatchStarts(backend->weights);
   return backend;
 }
 

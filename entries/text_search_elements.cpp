@@ -1,8 +1,9 @@
 #include "entries/text_search_elements.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <memory>
+#include <unordered_map>
 
 #include "entries/text_search_table.h"
 
@@ -20,10 +21,16 @@ std::uint32_t Reference(char32_t c) {
   return kElementBlocks[kElementIndex[c / kBlockSize] * kBlockSize + c % kBlockSize];
 }
 
-std::uint32_t GraphemeOf(char32_t c) { return Properties(c) & kGraphemeMask; }
+std::uint32_t GraphemeOf(char32_t c) {
+  return Properties(c) & kGraphemeMask;
+}
 
-bool IsLead(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
-bool IsTrail(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+bool IsLead(char16_t u) {
+  return u >= 0xD800 && u < 0xDC00;
+}
+bool IsTrail(char16_t u) {
+  return u >= 0xDC00 && u < 0xE000;
+}
 
 char32_t CodePointBefore(std::u16string_view s, std::size_t i) {
   if (i >= 2 && IsTrail(s[i - 1]) && IsLead(s[i - 2])) {
@@ -74,9 +81,14 @@ std::u16string_view TextOf(const Context& context) {
 
 // The contraction and prefix lists, by the character they start with or change.
 struct Contexts {
-  std::map<char32_t, std::pair<std::size_t, std::size_t>> contractions;  // [begin, end)
-  std::map<char32_t, std::vector<const Context*>> prefixes;  // longest prefix first
+  std::unordered_map<char32_t, std::pair<std::size_t, std::size_t>> contractions;  // [begin, end)
+  // By the character and the last unit before it, longest prefix first.
+  std::unordered_map<std::uint64_t, std::vector<const Context*>> prefixes;
 };
+
+std::uint64_t PrefixKey(char32_t c, char16_t before) {
+  return static_cast<std::uint64_t>(c) << 16 | before;
+}
 
 const Contexts& SharedContexts() {
   static const Contexts contexts = [] {
@@ -89,12 +101,11 @@ const Contexts& SharedContexts() {
     for (std::size_t i = 0; i < kPrefixesCount; ++i) {
       std::u16string_view text = TextOf(kPrefixes[i]);
       char32_t c = CodePointBefore(text, text.size());
-      out.prefixes[c].push_back(&kPrefixes[i]);
+      out.prefixes[PrefixKey(c, text[text.size() - Units(c) - 1])].push_back(&kPrefixes[i]);
     }
     for (auto& [c, list] : out.prefixes) {
-      std::stable_sort(list.begin(), list.end(), [](const Context* a, const Context* b) {
-        return a->length > b->length;
-      });
+      std::stable_sort(list.begin(), list.end(),
+                       [](const Context* a, const Context* b) { return a->length > b->length; });
     }
     return out;
   }();
@@ -127,9 +138,11 @@ struct Trie {
         return depth < text.size() ? static_cast<int>(text[depth]) : -1;
       };
       std::size_t lo = begin;
-      while (lo < end && unitAt(lo) < units[k]) ++lo;
+      while (lo < end && unitAt(lo) < units[k])
+        ++lo;
       std::size_t hi = lo;
-      while (hi < end && unitAt(hi) == units[k]) ++hi;
+      while (hi < end && unitAt(hi) == units[k])
+        ++hi;
       begin = lo;
       end = hi;
     }
@@ -158,9 +171,9 @@ std::size_t Finish(char32_t starter, const Context* value, std::size_t end,
 
 // The combining marks after a contraction's match that may still extend it
 // though others stand between, as ICU's discontiguous matching has it.
-std::size_t ReadDiscontiguous(std::u16string_view text, char32_t starter,
-                              Trie matched, const Context* value, std::size_t matchEnd,
-                              char32_t c, std::size_t p, std::vector<std::uint32_t>& out) {
+std::size_t ReadDiscontiguous(std::u16string_view text, char32_t starter, Trie matched,
+                              const Context* value, std::size_t matchEnd, char32_t c, std::size_t p,
+                              std::vector<std::uint32_t>& out) {
   if (p >= text.size()) {
     return Finish(starter, value, matchEnd, out);
   }
@@ -199,7 +212,8 @@ std::size_t ReadDiscontiguous(std::u16string_view text, char32_t starter,
   for (std::size_t k = 0; k < skippedAtMatch; ++k) {
     std::size_t from = out.size();
     AppendOwn(skipped[k], out);
-    for (std::size_t i = from; i < out.size(); ++i) out[i] &= ~kFirst;
+    for (std::size_t i = from; i < out.size(); ++i)
+      out[i] &= ~kFirst;
   }
   return matchEnd;
 }
@@ -254,8 +268,11 @@ std::size_t ReadContraction(std::u16string_view text, std::size_t pos, char32_t 
 }
 
 const Context* LongestPrefix(std::u16string_view text, std::size_t pos, char32_t c) {
+  if (pos == 0) {
+    return nullptr;
+  }
   const auto& prefixes = SharedContexts().prefixes;
-  auto it = prefixes.find(c);
+  auto it = prefixes.find(PrefixKey(c, text[pos - 1]));
   if (it == prefixes.end()) {
     return nullptr;
   }
@@ -269,28 +286,35 @@ const Context* LongestPrefix(std::u16string_view text, std::size_t pos, char32_t
   return nullptr;
 }
 
-// Per BMP code unit: the weight of the first element its group starts with
-// when read on its own; kAny for units whose group depends on context.
-constexpr std::uint32_t kAny = ~0u;
+// The BMP code units by the weights of the first two elements their group
+// starts with when read on its own (kNone when it has one only), and the
+// units whose group depends on context.
+constexpr std::uint32_t kNone = ~0u;
 
-const std::vector<std::uint32_t>& StartWeights() {
-  static const std::vector<std::uint32_t> weights = [] {
-    std::vector<std::uint32_t> out(0x10000, 0);
+struct Starts {
+  std::unordered_map<std::uint32_t, std::vector<std::pair<char16_t, std::uint32_t>>> byFirst;
+  StartBits contextual{};
+};
+
+const Starts& SharedStarts() {
+  static const Starts starts = [] {
+    Starts out;
     std::vector<std::uint32_t> list;
     for (char32_t u = 0; u < 0x10000; ++u) {
       if ((u >= 0xD800 && u < 0xE000) || (Properties(u) & (kHasPrefix | kStartsContraction))) {
-        out[u] = kAny;
+        out.contextual[u / 64] |= std::uint64_t{1} << (u % 64);
         continue;
       }
       list.clear();
       AppendOwn(u, list);
       if (!list.empty() && (list[0] & kFirst)) {
-        out[u] = list[0] & kWeightMask;
+        out.byFirst[list[0] & kWeightMask].emplace_back(
+            static_cast<char16_t>(u), list.size() > 1 ? list[1] & kWeightMask : kNone);
       }
     }
     return out;
   }();
-  return weights;
+  return starts;
 }
 
 }  // namespace
@@ -316,7 +340,8 @@ std::vector<std::uint32_t> Weights(std::u16string_view text) {
   std::vector<std::uint32_t> group;
   for (std::size_t pos = 0; pos < text.size();) {
     pos = ReadGroup(text, pos, group);
-    for (std::uint32_t e : group) weights.push_back(e & kWeightMask);
+    for (std::uint32_t e : group)
+      weights.push_back(e & kWeightMask);
   }
   return weights;
 }
@@ -334,8 +359,7 @@ bool GroupsRestartAt(std::u16string_view text, std::size_t pos) {
 
 }  // namespace
 
-bool GroupStartsAt(std::u16string_view text, std::size_t pos,
-                   std::vector<std::uint32_t>& scratch) {
+bool GroupStartsAt(std::u16string_view text, std::size_t pos, std::vector<std::uint32_t>& scratch) {
   if (pos > 0 && pos < text.size() && IsTrail(text[pos]) && IsLead(text[pos - 1])) {
     return false;
   }
@@ -349,9 +373,18 @@ bool GroupStartsAt(std::u16string_view text, std::size_t pos,
   return from == pos;
 }
 
-bool MayStartWith(char16_t unit, std::uint32_t weight) {
-  std::uint32_t start = StartWeights()[unit];
-  return start == weight || start == kAny;
+StartBits MatchStarts(const std::vector<std::uint32_t>& needle) {
+  const Starts& starts = SharedStarts();
+  StartBits bits = starts.contextual;
+  auto it = starts.byFirst.find(needle[0]);
+  if (it != starts.byFirst.end()) {
+    for (auto [unit, second] : it->second) {
+      if (second == kNone || needle.size() == 1 || second == needle[1]) {
+        bits[unit / 64] |= std::uint64_t{1} << (unit % 64);
+      }
+    }
+  }
+  return bits;
 }
 
 bool IsGraphemeBoundary(std::u16string_view text, std::size_t at) {
@@ -365,21 +398,31 @@ bool IsGraphemeBoundary(std::u16string_view text, std::size_t at) {
   char32_t b = CodePointAt(text, at);
   std::uint32_t ga = GraphemeOf(a);
   std::uint32_t gb = GraphemeOf(b);
-  if (ga == kCr && gb == kLf) return false;
-  if (ga == kControl || ga == kCr || ga == kLf) return true;
-  if (gb == kControl || gb == kCr || gb == kLf) return true;
-  if (ga == kL && (gb == kL || gb == kV || gb == kLv || gb == kLvt)) return false;
-  if ((ga == kLv || ga == kV) && (gb == kV || gb == kT)) return false;
-  if ((ga == kLvt || ga == kT) && gb == kT) return false;
-  if (gb == kExtend || gb == kZwj || gb == kSpacingMark) return false;
-  if (ga == kPrepend) return false;
+  if (ga == kCr && gb == kLf)
+    return false;
+  if (ga == kControl || ga == kCr || ga == kLf)
+    return true;
+  if (gb == kControl || gb == kCr || gb == kLf)
+    return true;
+  if (ga == kL && (gb == kL || gb == kV || gb == kLv || gb == kLvt))
+    return false;
+  if ((ga == kLv || ga == kV) && (gb == kV || gb == kT))
+    return false;
+  if ((ga == kLvt || ga == kT) && gb == kT)
+    return false;
+  if (gb == kExtend || gb == kZwj || gb == kSpacingMark)
+    return false;
+  if (ga == kPrepend)
+    return false;
   if (ga == kZwj && (Properties(b) & kPictographic)) {
     std::size_t i = at - Units(a);
     while (i > 0) {
       char32_t c = CodePointBefore(text, i);
       i -= Units(c);
-      if (GraphemeOf(c) == kExtend) continue;
-      if (Properties(c) & kPictographic) return false;
+      if (GraphemeOf(c) == kExtend)
+        continue;
+      if (Properties(c) & kPictographic)
+        return false;
       break;
     }
     return true;
@@ -388,7 +431,8 @@ bool IsGraphemeBoundary(std::u16string_view text, std::size_t at) {
     int count = 0;
     for (std::size_t i = at; i > 0;) {
       char32_t c = CodePointBefore(text, i);
-      if (GraphemeOf(c) != kRegionalIndicator) break;
+      if (GraphemeOf(c) != kRegionalIndicator)
+        break;
       ++count;
       i -= Units(c);
     }

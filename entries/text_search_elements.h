@@ -5,6 +5,7 @@
 // and end where the search's grapheme and decomposition rules allow.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +24,11 @@ std::vector<std::uint32_t> Weights(std::u16string_view text);
 // Whether a group starts at pos when the text is read from its start.
 bool GroupStartsAt(std::u16string_view text, std::size_t pos, std::vector<std::uint32_t>& scratch);
 
-// Whether the group at pos may start with an element of this weight;
-// true for every unit whose group depends on its neighbours.
-bool MayStartWith(char16_t unit, std::uint32_t weight);
+// The BMP code units a match of the needle's weights may start at: those
+// whose group starts with its first weights, and every unit whose group
+// depends on its neighbours.
+using StartBits = std::array<std::uint64_t, 0x10000 / 64>;
+StartBits MatchStarts(const std::vector<std::uint32_t>& needle);
 
 // One element as the search sees it: its weight and the text it came from;
 // low == high for every element but the first of its group.

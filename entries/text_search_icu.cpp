@@ -99,8 +99,8 @@ IcuTextFinder::IcuTextFinder(std::u16string_view needle) : search(std::make_uniq
   UErrorCode status = U_ZERO_ERROR;
   const auto length = static_cast<int32_t>(needle.size());
   const char16_t* data = search->needle.data();
-  search->search.reset(
-      usearch_openFromCollator(data, length, data, length, search->collator.get(), nullptr, &status));
+  search->search.reset(usearch_openFromCollator(data, length, data, length, search->collator.get(),
+                                                nullptr, &status));
   if (U_FAILURE(status)) {
     search->search.reset();
   }

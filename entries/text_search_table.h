@@ -38,12 +38,16 @@ inline constexpr std::uint32_t kBoundaryAfter = 1u << 7;
 inline constexpr std::uint32_t kHasPrefix = 1u << 8;
 inline constexpr std::uint32_t kStartsContraction = 1u << 9;
 inline constexpr std::uint32_t kInsideContraction = 1u << 10;  // neither first nor last in one
-inline constexpr std::uint32_t kTrailingMark = 1u << 11;  // a contraction of it ends in a mark
+inline constexpr std::uint32_t kTrailingMark = 1u << 11;       // a contraction of it ends in a mark
 inline constexpr int kLeadShift = 16;   // canonical combining class of the first character
 inline constexpr int kTrailShift = 24;  // and of the last, of the decomposition
 
-inline int LeadClass(std::uint32_t properties) { return (properties >> kLeadShift) & 0xff; }
-inline int TrailClass(std::uint32_t properties) { return properties >> kTrailShift; }
+inline int LeadClass(std::uint32_t properties) {
+  return (properties >> kLeadShift) & 0xff;
+}
+inline int TrailClass(std::uint32_t properties) {
+  return properties >> kTrailShift;
+}
 
 // Grapheme cluster break values, as ICU numbers them.
 enum Grapheme : std::uint32_t {
@@ -105,7 +109,9 @@ inline char32_t CodePointAt(std::u16string_view s, std::size_t i) {
   return c;
 }
 
-inline std::size_t Units(char32_t c) { return c < 0x10000 ? 1 : 2; }
+inline std::size_t Units(char32_t c) {
+  return c < 0x10000 ? 1 : 2;
+}
 
 inline std::vector<char32_t> HangulJamo(char32_t syllable) {
   char32_t s = syllable - kHangulFirst;
@@ -170,9 +176,9 @@ inline std::uint32_t StepPrimary(std::uint32_t base, bool compressible, std::int
 }
 
 inline std::vector<std::uint32_t> RangeElements(const OffsetRange& range, char32_t c) {
-  return SingleWeight(StepPrimary(range.basePrimary, range.compressible,
-                                  (static_cast<std::int32_t>(c) - range.firstCodePoint) *
-                                      range.step));
+  return SingleWeight(
+      StepPrimary(range.basePrimary, range.compressible,
+                  (static_cast<std::int32_t>(c) - range.firstCodePoint) * range.step));
 }
 
 }  // namespace kumo::search_table

@@ -53,8 +53,8 @@ struct Seen {
 // The elements the string search sees for text, with the offsets it reads.
 std::vector<Seen> Elements(const std::u16string& text) {
   UErrorCode status = U_ZERO_ERROR;
-  UCollationElements* it = ucol_openElements(collator, text.data(),
-                                             static_cast<int32_t>(text.size()), &status);
+  UCollationElements* it =
+      ucol_openElements(collator, text.data(), static_cast<int32_t>(text.size()), &status);
   std::vector<Seen> out;
   for (;;) {
     int low = ucol_getOffset(it);
@@ -179,13 +179,17 @@ int Run(const char* path) {
   const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
   std::vector<std::uint32_t> properties(kCodePoints, 0);
   for (char32_t c = 0; c < kCodePoints; ++c) {
-    std::uint32_t p = static_cast<std::uint32_t>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
+    std::uint32_t p =
+        static_cast<std::uint32_t>(u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK));
     if (p > kGraphemeMask) {
       Fail("grapheme break value out of range");
     }
-    if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) p |= kPictographic;
-    if (unorm2_hasBoundaryBefore(nfd, c)) p |= kBoundaryBefore;
-    if (unorm2_hasBoundaryAfter(nfd, c)) p |= kBoundaryAfter;
+    if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC))
+      p |= kPictographic;
+    if (unorm2_hasBoundaryBefore(nfd, c))
+      p |= kBoundaryBefore;
+    if (unorm2_hasBoundaryAfter(nfd, c))
+      p |= kBoundaryAfter;
     p |= static_cast<std::uint32_t>(u_getIntPropertyValue(c, UCHAR_LEAD_CANONICAL_COMBINING_CLASS))
          << kLeadShift;
     p |= static_cast<std::uint32_t>(u_getIntPropertyValue(c, UCHAR_TRAIL_CANONICAL_COMBINING_CLASS))
@@ -208,13 +212,15 @@ int Run(const char* path) {
     properties[starter] |= kStartsContraction;
     for (std::size_t i = 0; i < last;) {
       char32_t c = CodePointAt(s, i);
-      if (i > 0) properties[c] |= kInsideContraction;
+      if (i > 0)
+        properties[c] |= kInsideContraction;
       i += c < 0x10000 ? 1 : 2;
     }
     if (LeadClass(properties[CodePointAt(s, last)]) != 0) {
       properties[starter] |= kTrailingMark;
     }
-    contractionList.push_back({addText(s), static_cast<std::uint16_t>(s.size()), pool.Add(Group(s))});
+    contractionList.push_back(
+        {addText(s), static_cast<std::uint16_t>(s.size()), pool.Add(Group(s))});
   }
   for (const std::u16string& s : prefixed) {
     std::size_t last = s.size() - (U16_IS_TRAIL(s.back()) && s.size() > 1 ? 2 : 1);
@@ -223,10 +229,12 @@ int Run(const char* path) {
     std::u16string before = s.substr(0, last);
     // The prefix reads as it does on its own; the rest is the character's.
     std::vector<std::uint32_t> alone;
-    for (const Seen& e : Elements(before)) alone.push_back(e.value);
+    for (const Seen& e : Elements(before))
+      alone.push_back(e.value);
     std::vector<std::uint32_t> whole;
     for (const Seen& e : Elements(s)) {
-      if (e.high <= static_cast<int>(last)) whole.push_back(e.value);
+      if (e.high <= static_cast<int>(last))
+        whole.push_back(e.value);
     }
     if (alone != whole) {
       Fail("a prefix reads differently before its character");
@@ -273,7 +281,8 @@ int Run(const char* path) {
     if (c >= kHangulFirst && c <= kHangulLast) {
       std::vector<std::uint32_t> parts;
       for (char32_t jamo : HangulJamo(c)) {
-        for (std::uint32_t e : lists[jamo]) parts.push_back(parts.empty() ? e : e & ~kFirst);
+        for (std::uint32_t e : lists[jamo])
+          parts.push_back(parts.empty() ? e : e & ~kFirst);
       }
       if (parts == lists[c] && !(properties[c] & (kStartsContraction | kHasPrefix))) {
         refs[c++] = kHangul;
@@ -348,12 +357,12 @@ int Run(const char* path) {
         << (r.compressible ? "true" : "false") << "},\n";
   }
   out << "};\n";
-  for (auto [name, list] : {std::pair{"kContractions", &contractionList},
-                            std::pair{"kPrefixes", &prefixList}}) {
+  for (auto [name, list] :
+       {std::pair{"kContractions", &contractionList}, std::pair{"kPrefixes", &prefixList}}) {
     out << "const Context " << name << "[] = {\n";
     for (const Context& c : *list) {
-      out << "    {" << c.text << ", " << c.length << ", 0x" << std::hex << c.elements
-          << std::dec << "},\n";
+      out << "    {" << c.text << ", " << c.length << ", 0x" << std::hex << c.elements << std::dec
+          << "},\n";
     }
     out << "};\n";
     out << "const std::size_t " << name << "Count = " << list->size() << ";\n";
@@ -379,11 +388,12 @@ int Run(const char* path) {
       Fail("table does not read back");
     }
   }
-  std::printf("%zu elements, %zu element blocks, %zu property blocks, %zu ranges, %zu contractions, "
-              "%zu prefix rules\n",
-              pool.elements.size(), refTable.blocks.size() / kBlockSize,
-              propertyTable.blocks.size() / kBlockSize, ranges.size(), contractionList.size(),
-              prefixList.size());
+  std::printf(
+      "%zu elements, %zu element blocks, %zu property blocks, %zu ranges, %zu contractions, "
+      "%zu prefix rules\n",
+      pool.elements.size(), refTable.blocks.size() / kBlockSize,
+      propertyTable.blocks.size() / kBlockSize, ranges.size(), contractionList.size(),
+      prefixList.size());
   return 0;
 }
 
