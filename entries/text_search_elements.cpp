@@ -293,28 +293,71 @@ constexpr std::uint32_t kNone = ~0u;
 
 struct Starts {
   std::unordered_map<std::uint32_t, std::vector<std::pair<char16_t, std::uint32_t>>> byFirst;
-  StartBits contextual{};
+  StartBits surrogates{};
 };
 
 const Starts& SharedStarts() {
   static const Starts starts = [] {
     Starts out;
+    auto add = [&](char32_t unit, const std::uint32_t* list, std::size_t count, bool plain) {
+      if (unit < 0x10000 && count > 0 && (list[0] & kFirst)) {
+        out.byFirst[list[0] & kWeightMask].emplace_back(
+            static_cast<char16_t>(unit), plain && count > 1 ? list[1] & kWeightMask : kNone);
+      }
+    };
     std::vector<std::uint32_t> list;
     for (char32_t u = 0; u < 0x10000; ++u) {
-      if ((u >= 0xD800 && u < 0xE000) || (Properties(u) & (kHasPrefix | kStartsContraction))) {
-        out.contextual[u / 64] |= std::uint64_t{1} << (u % 64);
+      if (u >= 0xD800 && u < 0xE000) {
+        out.surrogates[u / 64] |= std::uint64_t{1} << (u % 64);
         continue;
       }
       list.clear();
       AppendOwn(u, list);
-      if (!list.empty() && (list[0] & kFirst)) {
-        out.byFirst[list[0] & kWeightMask].emplace_back(
-            static_cast<char16_t>(u), list.size() > 1 ? list[1] & kWeightMask : kNone);
-      }
+      add(u, list.data(), list.size(), !(Properties(u) & (kHasPrefix | kStartsContraction)));
+    }
+    // A character read by its neighbours may start with any of its readings.
+    for (std::size_t i = 0; i < kPrefixesCount; ++i) {
+      std::u16string_view text = TextOf(kPrefixes[i]);
+      std::uint32_t ref = kPrefixes[i].elements;
+      add(CodePointBefore(text, text.size()), kElements + (ref >> kCountBits), ref & kCountMask,
+          false);
+    }
+    for (std::size_t i = 0; i < kContractionsCount; ++i) {
+      std::uint32_t ref = kContractions[i].elements;
+      add(CodePointAt(TextOf(kContractions[i]), 0), kElements + (ref >> kCountBits),
+          ref & kCountMask, false);
     }
     return out;
   }();
   return starts;
+}
+
+// The elements of each BMP code unit whose group is itself alone, wherever it
+// stands: kContextual for the others.
+constexpr std::uint32_t kContextual = ~0u;
+
+struct OwnLists {
+  std::vector<std::uint32_t> refs = std::vector<std::uint32_t>(0x10000, kContextual);
+  std::vector<std::uint32_t> elements;
+};
+
+const OwnLists& SharedOwnLists() {
+  static const OwnLists own = [] {
+    OwnLists out;
+    std::vector<std::uint32_t> list;
+    for (char32_t u = 0; u < 0x10000; ++u) {
+      if ((u >= 0xD800 && u < 0xE000) || (Properties(u) & (kHasPrefix | kStartsContraction))) {
+        continue;
+      }
+      list.clear();
+      AppendOwn(u, list);
+      out.refs[u] = static_cast<std::uint32_t>(out.elements.size()) << kCountBits |
+                    static_cast<std::uint32_t>(list.size());
+      out.elements.insert(out.elements.end(), list.begin(), list.end());
+    }
+    return out;
+  }();
+  return own;
 }
 
 }  // namespace
@@ -375,7 +418,7 @@ bool GroupStartsAt(std::u16string_view text, std::size_t pos, std::vector<std::u
 
 StartBits MatchStarts(const std::vector<std::uint32_t>& needle) {
   const Starts& starts = SharedStarts();
-  StartBits bits = starts.contextual;
+  StartBits bits = starts.surrogates;
   auto it = starts.byFirst.find(needle[0]);
   if (it != starts.byFirst.end()) {
     for (auto [unit, second] : it->second) {
@@ -414,6 +457,20 @@ bool IsGraphemeBoundary(std::u16string_view text, std::size_t at) {
     return false;
   if (ga == kPrepend)
     return false;
+  if (Properties(b) & kLinkingConsonant) {
+    // A consonant, marks and a virama, marks: the next consonant joins them.
+    bool virama = false;
+    std::size_t i = at;
+    for (; i > 0; i -= Units(CodePointBefore(text, i))) {
+      std::uint32_t before = Properties(CodePointBefore(text, i));
+      if (!(before & (kMarkOrJoiner | kVirama)))
+        break;
+      virama = virama || (before & kVirama);
+    }
+    if (virama && i > 0 && (Properties(CodePointBefore(text, i)) & kLinkingConsonant)) {
+      return false;
+    }
+  }
   if (ga == kZwj && (Properties(b) & kPictographic)) {
     std::size_t i = at - Units(a);
     while (i > 0) {
@@ -459,29 +516,50 @@ std::ptrdiff_t FollowingBoundary(std::u16string_view text, std::size_t at) {
 
 bool MatchesAt(std::u16string_view text, std::size_t start,
                const std::vector<std::uint32_t>& needle, Scratch& scratch) {
-  // The elements from the group at start, one past the needle's length.
-  std::vector<Seen>& seen = scratch.seen;
-  seen.clear();
-  for (std::size_t pos = start; seen.size() <= needle.size();) {
+  // The needle against the elements from the group at start, and the element
+  // after them.
+  const OwnLists& own = SharedOwnLists();
+  Seen first{};
+  Seen last{};
+  Seen next{};
+  std::size_t matched = 0;
+  for (std::size_t pos = start;;) {
     if (pos >= text.size()) {
-      seen.push_back({0, text.size(), text.size(), true});
+      if (matched < needle.size()) {
+        return false;
+      }
+      next = {0, text.size(), text.size(), true};
       break;
     }
-    std::size_t end = ReadGroup(text, pos, scratch.group);
-    for (std::uint32_t e : scratch.group) {
-      seen.push_back({e & kWeightMask, (e & kFirst) ? pos : end, end, false});
+    const std::uint32_t* list;
+    std::size_t count;
+    std::size_t end;
+    std::uint32_t ref = own.refs[text[pos]];
+    if (ref != kContextual) {
+      list = own.elements.data() + (ref >> kCountBits);
+      count = ref & kCountMask;
+      end = pos + 1;
+    } else {
+      end = ReadGroup(text, pos, scratch.group);
+      list = scratch.group.data();
+      count = scratch.group.size();
+    }
+    std::size_t k = 0;
+    for (; k < count && matched < needle.size(); ++k, ++matched) {
+      Seen seen{list[k] & kWeightMask, (list[k] & kFirst) ? pos : end, end, false};
+      if (seen.weight != needle[matched]) {
+        return false;
+      }
+      if (matched == 0)
+        first = seen;
+      last = seen;
+    }
+    if (k < count) {
+      next = {list[k] & kWeightMask, (list[k] & kFirst) ? pos : end, end, false};
+      break;
     }
     pos = end;
   }
-  std::size_t count = seen.size();
-  for (std::size_t k = 0; k < needle.size(); ++k) {
-    if (k >= count || seen[k].end || seen[k].weight != needle[k]) {
-      return false;
-    }
-  }
-  const Seen& first = seen[0];
-  const Seen& last = seen[needle.size() - 1];
-  const Seen& next = seen[needle.size()];
   std::size_t mStart = first.low;
   std::size_t minLimit = last.low;
   std::size_t maxLimit = next.low;

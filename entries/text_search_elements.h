@@ -42,7 +42,6 @@ struct Seen {
 // Buffers a search keeps from one text to the next.
 struct Scratch {
   std::vector<std::uint32_t> group;
-  std::vector<Seen> seen;
 };
 
 // Whether the search accepts a match of the needle's weights that starts with

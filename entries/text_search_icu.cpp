@@ -3,6 +3,7 @@
 // there and drop out; voiced marks and accents are secondary and stay.
 #include "entries/text_search_icu.h"
 
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
@@ -125,6 +126,21 @@ bool IcuTextFinder::Contains(std::u16string_view text) {
     return Folded(text).find(search->foldedNeedle) != std::u16string::npos;
   }
   return at != USEARCH_DONE;
+}
+
+std::vector<bool> IcuGraphemeBoundaries(std::u16string_view text) {
+  std::vector<bool> out(text.size() + 1, true);
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* breaks =
+      ubrk_open(UBRK_CHARACTER, "ja", text.data(), static_cast<int32_t>(text.size()), &status);
+  if (U_FAILURE(status)) {
+    return out;
+  }
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    out[i] = ubrk_isBoundary(breaks, static_cast<int32_t>(i));
+  }
+  ubrk_close(breaks);
+  return out;
 }
 
 }  // namespace kumo

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kumo {
 
@@ -20,5 +21,9 @@ struct IcuTextFinder {
   struct Search;
   std::unique_ptr<Search> search;
 };
+
+// For each offset 0 … text.size(), whether ICU's character break iterator
+// for Japanese puts a grapheme boundary there.
+std::vector<bool> IcuGraphemeBoundaries(std::u16string_view text);
 
 }  // namespace kumo

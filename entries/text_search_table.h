@@ -39,6 +39,10 @@ inline constexpr std::uint32_t kHasPrefix = 1u << 8;
 inline constexpr std::uint32_t kStartsContraction = 1u << 9;
 inline constexpr std::uint32_t kInsideContraction = 1u << 10;  // neither first nor last in one
 inline constexpr std::uint32_t kTrailingMark = 1u << 11;       // a contraction of it ends in a mark
+// For the break iterator's rule that keeps Indic conjuncts together.
+inline constexpr std::uint32_t kLinkingConsonant = 1u << 12;
+inline constexpr std::uint32_t kVirama = 1u << 13;
+inline constexpr std::uint32_t kMarkOrJoiner = 1u << 14;  // a non-spacing mark with a class, or ZWJ
 inline constexpr int kLeadShift = 16;   // canonical combining class of the first character
 inline constexpr int kTrailShift = 24;  // and of the last, of the decomposition
 

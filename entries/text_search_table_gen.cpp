@@ -9,6 +9,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
 #include <unicode/uset.h>
 #include <unicode/utf16.h>
 
@@ -186,6 +187,19 @@ int Run(const char* path) {
     }
     if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC))
       p |= kPictographic;
+    UScriptCode script = uscript_getScript(c, &status);
+    if (script == USCRIPT_GUJARATI || script == USCRIPT_TELUGU || script == USCRIPT_MALAYALAM ||
+        script == USCRIPT_ORIYA || script == USCRIPT_BENGALI || script == USCRIPT_DEVANAGARI) {
+      int category = u_getIntPropertyValue(c, UCHAR_INDIC_SYLLABIC_CATEGORY);
+      if (category == U_INSC_CONSONANT)
+        p |= kLinkingConsonant;
+      if (category == U_INSC_VIRAMA)
+        p |= kVirama;
+    }
+    if (((p & kGraphemeMask) == kExtend && u_getCombiningClass(c) != 0) ||
+        (p & kGraphemeMask) == kZwj) {
+      p |= kMarkOrJoiner;
+    }
     if (unorm2_hasBoundaryBefore(nfd, c))
       p |= kBoundaryBefore;
     if (unorm2_hasBoundaryAfter(nfd, c))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "entries/text_search.h"
+#include "entries/text_search_elements.h"
 #include "entries/text_search_icu.h"
 #include "tests/text_search_cases.h"
 
@@ -26,6 +27,7 @@ int Run(long pairs, std::uint32_t seed, const char* exportPath, std::size_t expo
   long compared = 0;
   long hits = 0;
   long differences = 0;
+  long boundaryDifferences = 0;
   while (compared < pairs) {
     NeedleAndTexts batch = source.Next(40);
     TextFinder fast(batch.needle, false);
@@ -35,6 +37,17 @@ int Run(long pairs, std::uint32_t seed, const char* exportPath, std::size_t expo
     for (std::size_t k = 0; k < batch.texts.size() && compared < pairs; ++k) {
       const std::u16string& text = batch.texts[k];
       bool expected = reference.Contains(text);
+      // The grapheme boundaries the search's rules rest on, now and then.
+      if (k == 2) {
+        std::vector<bool> boundaries = IcuGraphemeBoundaries(text);
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+          if (search_elements::IsGraphemeBoundary(text, at) != boundaries[at] &&
+              ++boundaryDifferences <= 20) {
+            std::printf("grapheme boundary differs: text %s at %zu: ICU %d\n", Hex(text).c_str(),
+                        at, static_cast<int>(boundaries[at]));
+          }
+        }
+      }
       // Now and then the one-off form too.
       bool got = k == 1 ? ContainsText(text, batch.needle, false) : fast.Contains(text);
       ++compared;
@@ -57,14 +70,14 @@ int Run(long pairs, std::uint32_t seed, const char* exportPath, std::size_t expo
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "search comparison (seed %u): %ld pairs compared, %ld found by ICU, %ld differences, "
-      "%.1f s\n",
-      seed, compared, hits, differences, seconds);
+      "%ld grapheme boundary differences, %.1f s\n",
+      seed, compared, hits, differences, boundaryDifferences, seconds);
   if (exportPath) {
     found.insert(found.end(), notFound.begin(), notFound.end());
     WriteSearchCases(exportPath, found);
     std::printf("wrote %zu cases to %s\n", found.size(), exportPath);
   }
-  return differences == 0 ? 0 : 1;
+  return differences == 0 && boundaryDifferences == 0 ? 0 : 1;
 }
 
 }  // namespace
