@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench/sample_list.h"
 #include "entries/search.h"
@@ -84,28 +85,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (!run.error_occurred) {
+        order.push_back(run.benchmark_name());
         times[run.benchmark_name()] = run.GetAdjustedRealTime();
       }
     }
   }
 
-  // Prints IgnoringCase_X/n against Exact_X/n.
+  // Prints IgnoringCase_X/n against Exact_X/n, in the order they ran.
   void PrintRatios() const {
-    std::printf("\nCase-insensitive search over exact search, same texts:\n");
+    std::printf("\nCase-insensitive search over exact search, same texts (target: 4x at most):\n");
     const std::string prefix = "SearchToNotFound/IgnoringCase_";
-    for (const auto& [name, time] : times) {
+    for (const std::string& name : order) {
       if (name.rfind(prefix, 0) != 0) {
         continue;
       }
       std::string rest = name.substr(prefix.size());
       auto exact = times.find("SearchToNotFound/Exact_" + rest);
       if (exact != times.end() && exact->second > 0) {
-        std::printf("  %-28s %9.2f ms / %7.2f ms = %5.2fx\n", rest.c_str(), time, exact->second,
+        double time = times.at(name);
+        std::printf("  %-32s %9.2f ms / %7.2f ms = %5.2fx\n", rest.c_str(), time, exact->second,
                     time / exact->second);
       }
     }
   }
 
+  std::vector<std::string> order;
   std::map<std::string, double> times;
 };
 

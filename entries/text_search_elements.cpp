@@ -65,6 +65,8 @@ void AppendOwn(char32_t c, std::vector<std::uint32_t>& out) {
     for (std::size_t i = from + 1; i < out.size(); ++i) {
       out[i] &= ~kFirst;
     }
+  } else if ((ref & kInlineWeight) == kInlineWeight) {
+    AppendSingle((ref & ~kInlineWeight) << 8, out);
   } else if (ref & kOffsetRange) {
     const OffsetRange& range = kOffsetRanges[ref & ~kOffsetRange];
     AppendSingle(StepPrimary(range.basePrimary, range.compressible,

@@ -29,6 +29,8 @@ inline constexpr std::size_t kMaxListLength = kCountMask;
 inline constexpr std::uint32_t kOffsetRange = 1u << 31;  // | index into kOffsetRanges
 inline constexpr std::uint32_t kUnassigned = 1u << 30;
 inline constexpr std::uint32_t kHangul = kUnassigned | 1;
+// | the top three bytes of a primary weight with common secondary and tertiary
+inline constexpr std::uint32_t kInlineWeight = kOffsetRange | kUnassigned;
 
 // Properties, per code point.
 inline constexpr std::uint32_t kGraphemeMask = 0x1f;  // ICU's UGraphemeClusterBreak value

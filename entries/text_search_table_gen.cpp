@@ -336,6 +336,11 @@ int Run(const char* path) {
       c += static_cast<char32_t>(run);
       continue;
     }
+    if (primaries[c] != 0 && (primaries[c] & 0xff) == 0) {
+      refs[c] = kInlineWeight | primaries[c] >> 8;
+      ++c;
+      continue;
+    }
     refs[c] = pool.Add(lists[c]);
     ++c;
   }
@@ -392,6 +397,8 @@ int Run(const char* path) {
       back = UnassignedElements(c);
     } else if (ref == kHangul) {
       back = lists[c];
+    } else if ((ref & kInlineWeight) == kInlineWeight) {
+      back = SingleWeight((ref & ~kInlineWeight) << 8);
     } else if (ref & kOffsetRange) {
       back = RangeElements(ranges[ref & ~kOffsetRange], c);
     } else {
