@@ -3,6 +3,20 @@
 // falls into groups (a character, a contraction, a character changed by the
 // ones before it), each with its collation elements; matches may only start
 // and end where the search's grapheme and decomposition rules allow.
+//
+// How far this is ICU's answer: every code point's own elements, the
+// contractions (longest match, and the discontiguous matches across
+// combining marks), the prefix rules (the long vowel mark and the iteration
+// marks after kana, the middle dot after L), Hangul syllables, implicit
+// weights, lone surrogates, the grapheme rules of ICU's break iterator
+// (including its rule for Indic conjuncts) and the search's match-boundary
+// rules are modelled exactly; the generator refuses data it cannot express.
+// Not modelled: a combining mark skipped by a discontiguous contraction that
+// itself starts a contraction or has a prefix rule (ICU would read on from
+// it; in the Japanese data only U+0F71 TIBETAN VOWEL SIGN AA starts one).
+// The table holds one ICU version's data: regenerate it with the
+// search_table target when ICU changes, and the comparison with ICU's
+// search tells whether this still covers it.
 #pragma once
 
 #include <array>
