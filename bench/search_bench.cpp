@@ -96,7 +96,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\nCase-insensitive search over exact search, same texts (target: 4x at most):\n");
     const std::string prefix = "SearchToNotFound/IgnoringCase_";
     for (const std::string& name : order) {
-      if (name.rfind(prefix, 0) != 0) {
+      if (name.rfind(prefix, 0) != 0 || name.ends_with("_mean") || name.ends_with("_stddev") ||
+          name.ends_with("_cv")) {
         continue;
       }
       std::string rest = name.substr(prefix.size());

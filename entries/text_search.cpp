@@ -14,7 +14,8 @@ namespace kumo {
 struct TextFinder::Backend {
   std::vector<std::uint32_t> weights;  // none: the needle is all ignorable characters
   std::u16string foldedNeedle;
-  search_elements::StartBits starts;  // units a match may start at
+  search_elements::StartBits starts;   // units a match may start at
+  search_elements::StartBits seconds;  // units that may follow such a one-element start
   search_elements::Scratch scratch;
 };
 
@@ -29,20 +30,34 @@ std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle) {
     return backend;
   }
   backend->starts = search_elements::MatchStarts(backend->weights);
+  if (backend->weights.size() > 1) {
+    backend->seconds = search_elements::FollowStarts(backend->weights[1]);
+  }
   return backend;
+}
+
+bool Has(const search_elements::StartBits& bits, char16_t unit) {
+  return (bits[unit / 64] >> (unit % 64)) & 1;
 }
 
 bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
   if (backend.weights.empty()) {
     return search_elements::Folded(text).find(backend.foldedNeedle) != std::u16string::npos;
   }
+  const search_elements::StartBits& single = search_elements::SingleElementUnits();
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
-    if (!((backend.starts[unit / 64] >> (unit % 64)) & 1)) {
+    if (!Has(backend.starts, unit)) {
       continue;
     }
-    if (search_elements::GroupStartsAt(text, i, backend.scratch.group) &&
-        search_elements::MatchesAt(text, i, backend.weights, backend.scratch)) {
+    // A start of one element alone: the needle's second weight begins the next group.
+    if (backend.weights.size() > 1 && Has(single, unit) && i + 1 < text.size() &&
+        !Has(backend.seconds, text[i + 1])) {
+      continue;
+    }
+    // Whether a group starts here at all is the dearer question: asked last.
+    if (search_elements::MatchesAt(text, i, backend.weights, backend.scratch) &&
+        search_elements::GroupStartsAt(text, i, backend.scratch.group)) {
       return true;
     }
   }

@@ -432,6 +432,56 @@ StartBits MatchStarts(const std::vector<std::uint32_t>& needle) {
   return bits;
 }
 
+namespace {
+
+// The plain units by the weight of their first element; those with one
+// element; and the units whose group depends on context or has no elements.
+struct Follows {
+  std::unordered_map<std::uint32_t, std::vector<char16_t>> byFirst;
+  StartBits single{};
+  StartBits contextualOrEmpty{};
+};
+
+const Follows& SharedFollows() {
+  static const Follows follows = [] {
+    Follows out;
+    const OwnLists& own = SharedOwnLists();
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+      std::uint32_t ref = own.refs[u];
+      std::uint64_t bit = std::uint64_t{1} << (u % 64);
+      if (ref == kContextual || (ref & kCountMask) == 0) {
+        out.contextualOrEmpty[u / 64] |= bit;
+        continue;
+      }
+      if ((ref & kCountMask) == 1) {
+        out.single[u / 64] |= bit;
+      }
+      out.byFirst[own.elements[ref >> kCountBits] & kWeightMask].push_back(
+          static_cast<char16_t>(u));
+    }
+    return out;
+  }();
+  return follows;
+}
+
+}  // namespace
+
+StartBits FollowStarts(std::uint32_t weight) {
+  const Follows& follows = SharedFollows();
+  StartBits bits = follows.contextualOrEmpty;
+  auto it = follows.byFirst.find(weight);
+  if (it != follows.byFirst.end()) {
+    for (char16_t unit : it->second) {
+      bits[unit / 64] |= std::uint64_t{1} << (unit % 64);
+    }
+  }
+  return bits;
+}
+
+const StartBits& SingleElementUnits() {
+  return SharedFollows().single;
+}
+
 bool IsGraphemeBoundary(std::u16string_view text, std::size_t at) {
   if (at == 0 || at >= text.size()) {
     return true;

@@ -58,6 +58,15 @@ struct Scratch {
   std::vector<std::uint32_t> group;
 };
 
+// The BMP code units whose group, when one starts at them, may begin with an
+// element of this weight: also every unit whose group depends on context or
+// has no elements at all.
+StartBits FollowStarts(std::uint32_t weight);
+
+// The BMP code units that are a group of their own wherever they stand, with
+// one element.
+const StartBits& SingleElementUnits();
+
 // Whether the search accepts a match of the needle's weights that starts with
 // the first element of the group at start.
 bool MatchesAt(std::u16string_view text, std::size_t start,
