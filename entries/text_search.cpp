@@ -16,6 +16,7 @@ struct TextFinder::Backend {
   std::u16string foldedNeedle;
   search_elements::StartBits starts;   // units a match may start at
   search_elements::StartBits seconds;  // units that may follow such a one-element start
+  search_elements::PrefixStarts prefixStarts;
   search_elements::Scratch scratch;
 };
 
@@ -30,6 +31,7 @@ std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle) {
     return backend;
   }
   backend->starts = search_elements::MatchStarts(backend->weights);
+  backend->prefixStarts = search_elements::MatchPrefixStarts(backend->weights[0]);
   if (backend->weights.size() > 1) {
     backend->seconds = search_elements::FollowStarts(backend->weights[1]);
   }
@@ -48,6 +50,9 @@ bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (!Has(backend.starts, unit)) {
+      continue;
+    }
+    if (!backend.prefixStarts.MayStartAt(text, i)) {
       continue;
     }
     // A start of one element alone: the needle's second weight begins the next group.

@@ -432,6 +432,37 @@ StartBits MatchStarts(const std::vector<std::uint32_t>& needle) {
   return bits;
 }
 
+PrefixStarts MatchPrefixStarts(std::uint32_t weight) {
+  PrefixStarts out;
+  std::vector<std::uint32_t> own;
+  for (std::size_t i = 0; i < kPrefixesCount; ++i) {
+    std::u16string_view text = TextOf(kPrefixes[i]);
+    char32_t c = CodePointBefore(text, text.size());
+    if (c >= 0x10000) {
+      continue;
+    }
+    std::uint64_t bit = std::uint64_t{1} << (c % 64);
+    out.prefixed[c / 64] |= bit;
+    std::uint32_t ref = kPrefixes[i].elements;
+    const std::uint32_t* list = kElements + (ref >> kCountBits);
+    if ((ref & kCountMask) > 0 && (list[0] & kFirst) && (list[0] & kWeightMask) == weight) {
+      out.keys.push_back(PrefixKey(c, text[text.size() - 2]));
+    }
+    own.clear();
+    AppendOwn(c, own);
+    if (!own.empty() && (own[0] & kFirst) && (own[0] & kWeightMask) == weight) {
+      out.always[c / 64] |= bit;
+    }
+  }
+  std::sort(out.keys.begin(), out.keys.end());
+  return out;
+}
+
+bool PrefixStarts::MayStartAfter(char16_t unit, char16_t before) const {
+  return ((always[unit / 64] >> (unit % 64)) & 1) ||
+         (before != 0 && std::binary_search(keys.begin(), keys.end(), PrefixKey(unit, before)));
+}
+
 namespace {
 
 // The plain units by the weight of their first element; those with one

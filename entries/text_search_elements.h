@@ -58,6 +58,26 @@ struct Scratch {
   std::vector<std::uint32_t> group;
 };
 
+// For the BMP characters that prefix rules change: whether the group of one
+// may start with an element of a given weight, by the unit before it.
+struct PrefixStarts {
+  StartBits prefixed{};             // the characters with prefix rules
+  StartBits always{};               // those whose own reading starts with it
+  std::vector<std::uint64_t> keys;  // character and unit before, sorted
+
+  // False only for a prefixed character whose reading there cannot start so.
+  bool MayStartAt(std::u16string_view text, std::size_t at) const {
+    char16_t unit = text[at];
+    if (!((prefixed[unit / 64] >> (unit % 64)) & 1)) {
+      return true;
+    }
+    return MayStartAfter(unit, at > 0 ? text[at - 1] : 0);
+  }
+  // before: the unit before, or 0 at the start of the text.
+  bool MayStartAfter(char16_t unit, char16_t before) const;
+};
+PrefixStarts MatchPrefixStarts(std::uint32_t weight);
+
 // The BMP code units whose group, when one starts at them, may begin with an
 // element of this weight: also every unit whose group depends on context or
 // has no elements at all.
