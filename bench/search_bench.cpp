@@ -11,6 +11,7 @@
 
 #include "bench/sample_list.h"
 #include "entries/search.h"
+#include "entries/text_search.h"
 #include "window/platform_stub.h"
 
 namespace kumo {
@@ -44,6 +45,9 @@ const Document& List(int records) {
 // Every text is compared: the needle occurs nowhere, so the pass runs to the end.
 void SearchToNotFound(benchmark::State& state, std::u16string needle, bool caseSensitive) {
   Document doc = List(static_cast<int>(state.range(0)));
+  // The search builds its shared tables at its first use (some 20-30 ms): not
+  // part of a pass.
+  ContainsText(u"text", u"a", false);
   for (auto _ : state) {
     SearchPlatform ui(needle);
     SearchList(doc, ui, {caseSensitive, false});

@@ -489,6 +489,26 @@ const Follows& SharedFollows() {
       out.byFirst[own.elements[ref >> kCountBits] & kWeightMask].push_back(
           static_cast<char16_t>(u));
     }
+    // A character changed by the one before it stays a group of its own: one
+    // element when each of its readings has one.
+    std::vector<std::uint32_t> list;
+    std::unordered_map<char32_t, bool> allSingle;
+    for (std::size_t i = 0; i < kPrefixesCount; ++i) {
+      std::u16string_view text = TextOf(kPrefixes[i]);
+      char32_t c = CodePointBefore(text, text.size());
+      auto [it, added] = allSingle.emplace(c, true);
+      if (added) {
+        list.clear();
+        AppendOwn(c, list);
+        it->second = list.size() == 1;
+      }
+      it->second = it->second && (kPrefixes[i].elements & kCountMask) == 1;
+    }
+    for (auto [c, single] : allSingle) {
+      if (single && c < 0x10000) {
+        out.single[c / 64] |= std::uint64_t{1} << (c % 64);
+      }
+    }
     return out;
   }();
   return follows;

@@ -84,7 +84,7 @@ PrefixStarts MatchPrefixStarts(std::uint32_t weight);
 StartBits FollowStarts(std::uint32_t weight);
 
 // The BMP code units that are a group of their own wherever they stand, with
-// one element.
+// one element (for those changed by the unit before, in every reading).
 const StartBits& SingleElementUnits();
 
 // Whether the search accepts a match of the needle's weights that starts with
