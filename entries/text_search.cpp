@@ -17,17 +17,24 @@ struct TextFinder::Backend {
   search_elements::StartBits starts;   // units a match may start at
   search_elements::StartBits seconds;  // units that may follow such a one-element start
   search_elements::PrefixStarts prefixStarts;
+  bool prepared = false;
   search_elements::Scratch scratch;
 };
 
 namespace {
 
-std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle) {
+// prepared: worth ruling out units before a text is read (a finder asked
+// about many texts), else every unit is tried.
+std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle, bool prepared) {
   auto backend = std::make_unique<TextFinder::Backend>();
   backend->weights = search_elements::Weights(needle);
   if (backend->weights.empty()) {
     // Collation would find it everywhere with length 0: look for it as it is.
     backend->foldedNeedle = search_elements::Folded(needle);
+    return backend;
+  }
+  backend->prepared = prepared;
+  if (!prepared) {
     return backend;
   }
   backend->starts = search_elements::MatchStarts(backend->weights);
@@ -49,16 +56,15 @@ bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
   const search_elements::StartBits& single = search_elements::SingleElementUnits();
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
-    if (!Has(backend.starts, unit)) {
-      continue;
-    }
-    if (!backend.prefixStarts.MayStartAt(text, i)) {
-      continue;
-    }
-    // A start of one element alone: the needle's second weight begins the next group.
-    if (backend.weights.size() > 1 && Has(single, unit) && i + 1 < text.size() &&
-        !Has(backend.seconds, text[i + 1])) {
-      continue;
+    if (backend.prepared) {
+      if (!Has(backend.starts, unit) || !backend.prefixStarts.MayStartAt(text, i)) {
+        continue;
+      }
+      // A start of one element alone: the needle's second weight begins the next group.
+      if (backend.weights.size() > 1 && Has(single, unit) && i + 1 < text.size() &&
+          !Has(backend.seconds, text[i + 1])) {
+        continue;
+      }
     }
     // Whether a group starts here at all is the dearer question: asked last.
     if (search_elements::MatchesAt(text, i, backend.weights, backend.scratch) &&
@@ -74,7 +80,7 @@ bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
 TextFinder::TextFinder(std::u16string_view needle, bool caseSensitive)
     : needle(needle), caseSensitive(caseSensitive) {
   if (!caseSensitive && !needle.empty()) {
-    backend = MakeBackend(needle);
+    backend = MakeBackend(needle, true);
   }
 }
 
@@ -91,7 +97,7 @@ bool ContainsText(std::u16string_view haystack, std::u16string_view needle, bool
   if (caseSensitive || needle.empty()) {
     return haystack.find(needle) != std::u16string_view::npos;
   }
-  return BackendContains(*MakeBackend(needle), haystack);
+  return BackendContains(*MakeBackend(needle, false), haystack);
 }
 
 }  // namespace kumo

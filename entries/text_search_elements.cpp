@@ -431,26 +431,55 @@ StartBits MatchStarts(const std::vector<std::uint32_t>& needle) {
   return bits;
 }
 
+namespace {
+
+// Each prefix rule of a BMP character: the character, its key, and the
+// weight its reading there starts with (kNone when no match may start on it).
+struct PrefixStart {
+  char32_t c;
+  std::uint64_t key;
+  std::uint32_t first;
+  std::uint32_t ownFirst;
+};
+
+std::uint32_t StartWeight(const std::uint32_t* list, std::size_t count) {
+  return count > 0 && (list[0] & kFirst) ? list[0] & kWeightMask : kNone;
+}
+
+const std::vector<PrefixStart>& SharedPrefixStarts() {
+  static const std::vector<PrefixStart> starts = [] {
+    std::vector<PrefixStart> out;
+    std::vector<std::uint32_t> own;
+    for (std::size_t i = 0; i < kPrefixesCount; ++i) {
+      std::u16string_view text = TextOf(kPrefixes[i]);
+      char32_t c = CodePointBefore(text, text.size());
+      if (c >= 0x10000) {
+        continue;
+      }
+      std::uint32_t ref = kPrefixes[i].elements;
+      own.clear();
+      AppendOwn(c, own);
+      out.push_back({c, PrefixKey(c, text[text.size() - 2]),
+                     StartWeight(kElements + (ref >> kCountBits), ref & kCountMask),
+                     StartWeight(own.data(), own.size())});
+    }
+    return out;
+  }();
+  return starts;
+}
+
+}  // namespace
+
 PrefixStarts MatchPrefixStarts(std::uint32_t weight) {
   PrefixStarts out;
-  std::vector<std::uint32_t> own;
-  for (std::size_t i = 0; i < kPrefixesCount; ++i) {
-    std::u16string_view text = TextOf(kPrefixes[i]);
-    char32_t c = CodePointBefore(text, text.size());
-    if (c >= 0x10000) {
-      continue;
+  for (const PrefixStart& start : SharedPrefixStarts()) {
+    std::uint64_t bit = std::uint64_t{1} << (start.c % 64);
+    out.prefixed[start.c / 64] |= bit;
+    if (start.first == weight) {
+      out.keys.push_back(start.key);
     }
-    std::uint64_t bit = std::uint64_t{1} << (c % 64);
-    out.prefixed[c / 64] |= bit;
-    std::uint32_t ref = kPrefixes[i].elements;
-    const std::uint32_t* list = kElements + (ref >> kCountBits);
-    if ((ref & kCountMask) > 0 && (list[0] & kFirst) && (list[0] & kWeightMask) == weight) {
-      out.keys.push_back(PrefixKey(c, text[text.size() - 2]));
-    }
-    own.clear();
-    AppendOwn(c, own);
-    if (!own.empty() && (own[0] & kFirst) && (own[0] & kWeightMask) == weight) {
-      out.always[c / 64] |= bit;
+    if (start.ownFirst == weight) {
+      out.always[start.c / 64] |= bit;
     }
   }
   std::sort(out.keys.begin(), out.keys.end());
