@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTranslator>
@@ -24,6 +25,8 @@
 
 #include "platform/layout.h"
 #include "window/events.h"
+#include "window/qt/list_model.h"
+#include "window/qt/list_style.h"
 
 namespace kumo::qt {
 
@@ -120,6 +123,13 @@ Frmkumomaru::Frmkumomaru() {
   int menuHeight = menuBar()->sizeHint().height();
   setFixedSize(client->width(), menuHeight + client->height());
   move(Pixels(layout::kClient.left), std::max(0, Pixels(layout::kClient.top) - menuHeight));
+}
+
+void Frmkumomaru::Attach(App* app) {
+  app_ = app;
+  QSignalBlocker blocker(cmb1);
+  cmb1Items->Show(app != nullptr ? &app->doc.items : nullptr);
+  cmb1->setCurrentIndex(app != nullptr ? app->doc.selection : -1);
 }
 
 void Frmkumomaru::BuildMenus() {
@@ -232,6 +242,9 @@ void Frmkumomaru::BuildControls() {
   cmb1->setEditable(false);
   // Measuring every item for a size hint is wasted on a fixed place.
   cmb1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmb1Items = new ListModel(cmb1);
+  cmb1->setModel(cmb1Items);
+  MakeDropDownList(cmb1);
   Place(cmb1, layout::kCmb1);
 
   txtkomento = new QPlainTextEdit(client);

@@ -20,6 +20,11 @@
 #include <QWindow>
 
 #include "platform/layout.h"
+#include "window/qt/list_model.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kumo::qt {
 
@@ -62,6 +67,14 @@ QStringList NameFilters(std::u16string_view filter) {
     }
   }
   return filters;
+}
+
+// Hands the pages of a list just emptied back to the system: the allocator
+// keeps freed small blocks to itself otherwise.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -133,29 +146,26 @@ std::optional<std::filesystem::path> QtPlatform::ShowSave(const FileDialogSettin
 
 void QtPlatform::ShowItems(const std::vector<std::u16string>& items) {
   QSignalBlocker blocker(window_.cmb1);
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::u16string& item : items) {
-    texts << ToQt(item);
-  }
-  window_.cmb1->clear();
-  window_.cmb1->addItems(texts);
+  window_.cmb1Items->Show(&items);
   window_.cmb1->setCurrentIndex(-1);
+  if (items.empty()) {
+    ReleaseFreedMemory();
+  }
 }
 
-void QtPlatform::AppendItem(std::u16string_view text) {
+void QtPlatform::AppendItem(std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->addItem(ToQt(text));
+  window_.cmb1Items->Appended();
 }
 
 void QtPlatform::RemoveItem(Position pos) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->removeItem(pos);
+  window_.cmb1Items->Removed(pos);
 }
 
-void QtPlatform::ReplaceItem(Position pos, std::u16string_view text) {
+void QtPlatform::ReplaceItem(Position pos, std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->setItemText(pos, ToQt(text));
+  window_.cmb1Items->Replaced(pos);
 }
 
 void QtPlatform::ShowSelected(Position pos) {
