@@ -252,6 +252,7 @@ void Frmkumomaru::BuildControls() {
   txtkomento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtkomento->setTabChangesFocus(true);
   Place(txtkomento, layout::kTxtkomento);
+  FollowEdits(txtkomentoText, txtkomento);
 
   lbl1 = new QLabel(QStringLiteral("ｺﾒﾝﾄ"), client);
   lbl1->setObjectName("lbl1");

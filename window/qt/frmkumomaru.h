@@ -6,6 +6,7 @@
 #include <map>
 
 #include "window/app.h"
+#include "window/qt/comment_box.h"
 
 class QAction;
 class QComboBox;
@@ -44,6 +45,7 @@ class Frmkumomaru : public QMainWindow {
   QComboBox* cmb1 = nullptr;
   ListModel* cmb1Items = nullptr;  // cmb1's model, over the document's entries
   QPlainTextEdit* txtkomento = nullptr;
+  HeldComment txtkomentoText;  // what txtkomento holds, exactly
   QLabel* lbl1 = nullptr;
   QLabel* lblindex = nullptr;
   std::map<MenuItem, QAction*> menuItems;

@@ -175,15 +175,16 @@ void QtPlatform::ShowSelected(Position pos) {
 
 void QtPlatform::SetCommentText(std::u16string_view text) {
   QSignalBlocker blocker(window_.txtkomento);
-  window_.txtkomento->setPlainText(ToQtLines(text));
+  SetComment(window_.txtkomentoText, window_.txtkomento, ToQt(text));
 }
 
 std::u16string QtPlatform::CommentText() {
-  return window_.txtkomento->toPlainText().toStdU16String();
+  return Comment(window_.txtkomentoText).toStdU16String();
 }
 
 void QtPlatform::SelectCommentText(int start, int length) {
-  window_.SelectComment(start, length);
+  int boxStart = BoxPosition(window_.txtkomentoText, start);
+  window_.SelectComment(boxStart, BoxPosition(window_.txtkomentoText, start + length) - boxStart);
 }
 
 void QtPlatform::SetPositionLabel(std::u16string_view text) {

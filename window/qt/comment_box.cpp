@@ -1,0 +1,178 @@
+#include "window/qt/comment_box.h"
+
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace kumo::qt {
+
+namespace {
+
+// Characters that the box's document keeps as a line break of its own.
+bool IsBoxBreak(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Whether a line may be cut between before and after as a wrap would.
+bool IsGoodCut(char16_t before, char16_t after) {
+  if (IsHighSurrogate(before) || IsLowSurrogate(after)) {
+    return false;
+  }
+  return before == u' ' || before == u'\t' || (before >= 0x2E80 && after >= 0x2E80);
+}
+
+// What the box holds for the held text: every break as LF, for one block each.
+QString Shown(const QString& text) {
+  QString shown = text;
+  for (QChar& c : shown) {
+    if (IsBoxBreak(c.unicode())) {
+      c = u'\n';
+    }
+  }
+  return shown;
+}
+
+// The box's whole text, its breaks as LF: what held becomes when it loses step.
+void Resync(HeldComment& held, const QTextDocument* document) {
+  held.text = Shown(document->toRawText());
+  held.cuts.clear();
+}
+
+}  // namespace
+
+void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
+  held.text.clear();
+  held.text.reserve(text.size() + text.size() / kLongestShownLine);
+  held.cuts.clear();
+  int line = 0;  // characters since the last line break
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char16_t c = text[i].unicode();
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+      continue;  // the LF that follows stands for both
+    }
+    if (line >= kLongestShownLine && !IsBoxBreak(c)) {
+      char16_t before = held.text.back().unicode();
+      bool overdue = line >= kLongestShownLine + kLongestShownLine / 8;
+      if (IsGoodCut(before, c) || (overdue && !IsLowSurrogate(c))) {
+        held.cuts.push_back(static_cast<int>(held.text.size()));
+        held.text += u'\n';
+        line = 0;
+      }
+    }
+    held.text += QChar(c);
+    line = IsBoxBreak(c) ? 0 : line + 1;
+  }
+  QScopedValueRollback<bool> setting(held.setting, true);
+  box->setPlainText(Shown(held.text));
+}
+
+QString Comment(const HeldComment& held) {
+  if (held.cuts.empty()) {
+    return held.text;
+  }
+  QString text;
+  text.reserve(held.text.size());
+  qsizetype from = 0;
+  for (int cut : held.cuts) {
+    text += QStringView(held.text).mid(from, cut - from);
+    from = cut + 1;
+  }
+  text += QStringView(held.text).mid(from);
+  return text;
+}
+
+int BoxPosition(const HeldComment& held, int pos) {
+  // The cut at index i stands before text position cuts[i] - i.
+  int count = static_cast<int>(held.cuts.size());
+  int low = 0;
+  int high = count;
+  while (low < high) {
+    int middle = (low + high) / 2;
+    if (held.cuts[middle] - middle <= pos) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return pos + low;
+}
+
+void ApplyEdit(HeldComment& held, int position, int removed, const QString& added) {
+  auto addedCount = static_cast<int>(added.size());
+  // Whether the box's c at pos is the held character left alone. The box
+  // restates what it kept in reports that add at least what they remove; a
+  // line break typed over a longer selection is the user's own.
+  bool restated = removed > 0 && addedCount >= removed;
+  auto unchanged = [&held, restated](int pos, QChar c) {
+    char16_t was = held.text[pos].unicode();
+    if (c.unicode() != 0x2029) {
+      return was == c.unicode();
+    }
+    if (std::binary_search(held.cuts.begin(), held.cuts.end(), pos)) {
+      return restated;
+    }
+    return was == u'\n' || (restated && IsBoxBreak(was));
+  };
+  int same = 0;
+  while (same < removed && same < addedCount && unchanged(position + same, added[same])) {
+    ++same;
+  }
+  int sameAtEnd = 0;
+  while (sameAtEnd < removed - same && sameAtEnd < addedCount - same &&
+         unchanged(position + removed - 1 - sameAtEnd, added[addedCount - 1 - sameAtEnd])) {
+    ++sameAtEnd;
+  }
+  int from = position + same;
+  int to = position + removed - sameAtEnd;
+  QString typed = added.mid(same, addedCount - same - sameAtEnd);
+  for (QChar& c : typed) {
+    if (c.unicode() == 0x2029) {
+      c = u'\n';
+    }
+  }
+  held.text.replace(from, to - from, typed);
+  int shift = static_cast<int>(typed.size()) - (to - from);
+  auto first = std::lower_bound(held.cuts.begin(), held.cuts.end(), from);
+  auto last = std::lower_bound(first, held.cuts.end(), to);
+  for (auto it = last; it != held.cuts.end(); ++it) {
+    *it += shift;
+  }
+  held.cuts.erase(first, last);
+}
+
+void FollowEdits(HeldComment& held, QPlainTextEdit* box) {
+  QTextDocument* document = box->document();
+  QObject::connect(
+      document, &QTextDocument::contentsChange, box,
+      [&held, document](int position, int removed, int added) {
+        if (held.setting) {
+          return;
+        }
+        // The document may count its final block's end in a change.
+        int length = document->characterCount() - 1;
+        int oldLength = static_cast<int>(held.text.size());
+        added = std::min(added, length - position);
+        removed = oldLength - length + added;
+        if (position < 0 || added < 0 || removed < 0 || position + removed > oldLength) {
+          Resync(held, document);
+          return;
+        }
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        ApplyEdit(held, position, removed, cursor.selectedText());
+      });
+}
+
+}  // namespace kumo::qt

@@ -1,0 +1,43 @@
+// The comment box txtkomento gives back exactly the text it was given, plus
+// the user's own edits. Its document turns CR, U+2029, U+FDD0 and U+FDD1 into
+// line breaks of its own, and its plain text turns no-break spaces and U+2028
+// into others, so the text is kept here beside the document, position for
+// position, and each edit of the document is applied to it.
+//
+// Lines far longer than the box are cut into pieces for showing, at a space or
+// between Japanese characters where possible: the box lays out a whole line at
+// a time, so one line of megabytes would freeze it. The cuts are the box's
+// own; they are never part of the text.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace kumo::qt {
+
+struct HeldComment {
+  QString text;           // one character per box position; a cut holds '\n'
+  std::vector<int> cuts;  // the box positions of the cuts, ascending
+  bool setting = false;   // the box is being given a new text
+};
+
+// Lines longer than this are cut for showing.
+inline constexpr int kLongestShownLine = 2000;
+
+// Shows text in box, a CR LF as one line break.
+void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text);
+// The text given, with the user's edits; line breaks typed come as LF.
+QString Comment(const HeldComment& held);
+// The box position of the text position pos.
+int BoxPosition(const HeldComment& held, int pos);
+// Keeps held in step with every edit of box from now on.
+void FollowEdits(HeldComment& held, QPlainTextEdit* box);
+
+// Applies one change the box reported, of removed positions at position
+// replaced by added, the box's own characters (U+2029 for a line break).
+// Characters the change reports but leaves as they were keep their original.
+void ApplyEdit(HeldComment& held, int position, int removed, const QString& added);
+
+}  // namespace kumo::qt
