@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <limits>
 
 #include "platform/layout.h"
 #include "window/qt/list_model.h"
@@ -101,6 +103,11 @@ std::u16string QtPlatform::InputBox(std::u16string_view prompt) {
   dialog.setOkButtonText(kOk);
   dialog.setCancelButtonText(kCancel);
   dialog.setTextValue(QString());
+  // The edit line's own limit would drop what is typed or pasted beyond it
+  // without a word, and could cut a surrogate pair in two.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+  }
   if (dialog.exec() != QDialog::Accepted) {
     return {};
   }
