@@ -233,7 +233,7 @@ int Run(bool brief) {
   PrintKeys("popup", 100, popupKeys100);
   New(program);
 
-  for (int count : {1000, 8000, 32767}) {
+  for (int count : {1000, 8000, kMaxEntries}) {
     std::printf("%d entries:\n", count);
     Memory before = MemoryNow();
     WindowSample sample = MakeWindowSample(count);
@@ -242,12 +242,22 @@ int Run(bool brief) {
     timer.start();
     Load(program, std::move(sample));
     Settle();
-    std::printf("  fill the list: %.2f ms\n", Ms(timer));
+    std::printf("  fill the list and show the first entry: %.2f ms\n", Ms(timer));
     PopupTimes popup = TimePopup(program, runs);
     Ratio("popup, first time vs 10 items' first:", popup.first, ten.first);
     Ratio("popup, again vs 10 items' again:", popup.again, ten.again);
-    PrintKeys("list", count, TimeKeys(program, keyRuns));
-    PrintKeys("popup", count, TimePopupKeys(program, keyRuns));
+    KeyTimes keys = TimeKeys(program, keyRuns);
+    KeyTimes popupKeys = TimePopupKeys(program, keyRuns);
+    PrintKeys("list", count, keys);
+    PrintKeys("popup", count, popupKeys);
+    if (count == kMaxEntries) {
+      Ratio("End in the list vs at 100 items:", keys.end, keys100.end);
+      Ratio("Home in the list vs at 100 items:", keys.home, keys100.home);
+      Ratio("Page Down in the list vs at 100 items:", keys.pageDown, keys100.pageDown);
+      Ratio("End in the popup vs at 100 items:", popupKeys.end, popupKeys100.end);
+      Ratio("Home in the popup vs at 100 items:", popupKeys.home, popupKeys100.home);
+      Ratio("Page Down in the popup vs at 100 items:", popupKeys.pageDown, popupKeys100.pageDown);
+    }
     Memory loaded = MemoryNow();
     std::printf("  texts in UTF-16 %.1f MB; added RSS %.1f MB (%.2fx), malloc %.1f MB (%.2fx)\n",
                 Mb(texts), Mb(loaded.rss - before.rss), (loaded.rss - before.rss) / texts,
