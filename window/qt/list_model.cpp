@@ -26,6 +26,13 @@ void ListModel::Replaced(int pos) {
   emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || column != 0 || row < 0 || row >= rows_) {
+    return {};
+  }
+  return createIndex(row, column);
+}
+
 int ListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }

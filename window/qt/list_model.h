@@ -19,6 +19,8 @@ class ListModel : public QAbstractListModel {
   void Removed(int pos);
   void Replaced(int pos);
 
+  // Without the checks through virtual calls of the base: views ask for every row.
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 

@@ -32,4 +32,8 @@ void MakeDropDownList(QComboBox* list) {
   }
 }
 
+void LayOutItems(QComboBox* list) {
+  list->view()->doItemsLayout();
+}
+
 }  // namespace kumo::qt

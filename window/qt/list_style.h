@@ -10,4 +10,8 @@ namespace kumo::qt {
 // any count.
 void MakeDropDownList(QComboBox* list);
 
+// Lays the popup's items out now, as the list changes, rather than at its next
+// opening: one pass over every row, a few milliseconds at the largest list.
+void LayOutItems(QComboBox* list);
+
 }  // namespace kumo::qt

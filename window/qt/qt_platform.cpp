@@ -23,6 +23,7 @@
 
 #include "platform/layout.h"
 #include "window/qt/list_model.h"
+#include "window/qt/list_style.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -154,6 +155,7 @@ std::optional<std::filesystem::path> QtPlatform::ShowSave(const FileDialogSettin
 void QtPlatform::ShowItems(const std::vector<std::u16string>& items) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Show(&items);
+  LayOutItems(window_.cmb1);
   window_.cmb1->setCurrentIndex(-1);
   if (items.empty()) {
     ReleaseFreedMemory();
@@ -163,16 +165,19 @@ void QtPlatform::ShowItems(const std::vector<std::u16string>& items) {
 void QtPlatform::AppendItem(std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Appended();
+  LayOutItems(window_.cmb1);
 }
 
 void QtPlatform::RemoveItem(Position pos) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Removed(pos);
+  LayOutItems(window_.cmb1);
 }
 
 void QtPlatform::ReplaceItem(Position pos, std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Replaced(pos);
+  LayOutItems(window_.cmb1);
 }
 
 void QtPlatform::ShowSelected(Position pos) {
