@@ -1,7 +1,6 @@
 // The comment box gives back exactly what it was given, plus what the user
 // typed, whatever characters the comment holds and however long its lines.
 #include <QClipboard>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -53,15 +52,10 @@ class CommentBoxTest : public QObject {
 
  private slots:
   void init() {
-    QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
     QGuiApplication::clipboard()->clear();
-    program = std::make_unique<Started>();
+    program = StartAfresh();
   }
-  void cleanup() {
-    CancelPendingModals();
-    program.reset();
-    QCOMPARE(UnexpectedModals(), QStringList());
-  }
+  void cleanup() { QCOMPARE(Finish(program), QStringList()); }
 
   void aKeyInTheBoxChangesNoCharacter_data() {
     QTest::addColumn<QString>("comment");

@@ -1,7 +1,6 @@
 // The add and modify boxes take every character the user gives them.
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -18,15 +17,8 @@ class InputBoxTest : public QObject {
   std::unique_ptr<Started> program;
 
  private slots:
-  void init() {
-    QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
-    program = std::make_unique<Started>();
-  }
-  void cleanup() {
-    CancelPendingModals();
-    program.reset();
-    QCOMPARE(UnexpectedModals(), QStringList());
-  }
+  void init() { program = StartAfresh(); }
+  void cleanup() { QCOMPARE(Finish(program), QStringList()); }
 
   void aLongPasteIsTakenWholeAndACutTakesWholeCharacters_data() {
     QTest::addColumn<int>("key");

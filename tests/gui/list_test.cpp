@@ -2,7 +2,6 @@
 // document's own entries and follows every change of them.
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -39,15 +38,8 @@ class ListTest : public QObject {
   }
 
  private slots:
-  void init() {
-    QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
-    program = std::make_unique<Started>();
-  }
-  void cleanup() {
-    CancelPendingModals();
-    program.reset();
-    QCOMPARE(UnexpectedModals(), QStringList());
-  }
+  void init() { program = StartAfresh(); }
+  void cleanup() { QCOMPARE(Finish(program), QStringList()); }
 
   void theListFollowsEveryChangeOfTheDocument() {
     Document& doc = program->app.doc;

@@ -24,12 +24,26 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Whether a line may be cut between before and after as a wrap would.
-bool IsGoodCut(char16_t before, char16_t after) {
-  if (IsHighSurrogate(before) || IsLowSurrogate(after)) {
-    return false;
+// How well a line may be cut between before and after: 2 after a space or
+// a Japanese full stop or comma, 1 between two Japanese characters, 0 where
+// a wrap would not break, and -1 inside a surrogate pair.
+int CutQuality(char16_t before, char16_t after) {
+  if (IsHighSurrogate(before) && IsLowSurrogate(after)) {
+    return -1;
   }
-  return before == u' ' || before == u'\t' || (before >= 0x2E80 && after >= 0x2E80);
+  switch (before) {
+    case u' ':
+    case u'\t':
+    case 0x3001:  // 、
+    case 0x3002:  // 。
+    case 0xFF0C:  // ，
+    case 0xFF0E:  // ．
+    case 0xFF01:  // ！
+    case 0xFF1F:  // ？
+      return 2;
+    default:
+      return before >= 0x2E80 && after >= 0x2E80 ? 1 : 0;
+  }
 }
 
 // What the box holds for the held text: every break as LF, for one block each.
@@ -62,9 +76,11 @@ void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
       continue;  // the LF that follows stands for both
     }
     if (line >= kLongestShownLine && !IsBoxBreak(c)) {
-      char16_t before = held.text.back().unicode();
-      bool overdue = line >= kLongestShownLine + kLongestShownLine / 8;
-      if (IsGoodCut(before, c) || (overdue && !IsLowSurrogate(c))) {
+      // The best place near the limit, and any place but inside a pair well past it.
+      int quality = CutQuality(held.text.back().unicode(), c);
+      int late = line - kLongestShownLine;
+      int wanted = late < kLongestShownLine / 16 ? 2 : late < kLongestShownLine / 8 ? 1 : 0;
+      if (quality >= wanted) {
         held.cuts.push_back(static_cast<int>(held.text.size()));
         held.text += u'\n';
         line = 0;
