@@ -121,7 +121,9 @@ class CommentBoxTest : public QObject {
     QFETCH(QString, added);
     QFETCH(QString, comment);
     QFETCH(QList<int>, cutsAfter);
-    qt::HeldComment box{held, {cuts.begin(), cuts.end()}};
+    qt::HeldComment box;
+    box.text = held;
+    box.cuts.assign(cuts.begin(), cuts.end());
     qt::ApplyEdit(box, position, removed, added);
     QCOMPARE(qt::Comment(box), comment);
     QCOMPARE(QList<int>(box.cuts.begin(), box.cuts.end()), cutsAfter);
@@ -146,6 +148,24 @@ class CommentBoxTest : public QObject {
     QCOMPARE(Stored(), std::u16string(u"\u00a0y\u2029z"));
   }
 
+  void thePastedTextIsHeldAsGivenAndTheCopiedAsHeld() {
+    std::u16string given = u"\ufdd0one\u00a0two\u2029";
+    ShowComment(given);
+    Box()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"p\u2029q\ufdd1r\u00a0\r\ns\u2028"));
+    Box()->paste();
+    std::u16string pasted = u"p\u2029q\ufdd1r\u00a0\r\ns\u2028";
+    QCOMPARE(Stored(), given + pasted);
+    // The box's own copy of a part of it, as held.
+    QTextCursor cursor = Box()->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);
+    Box()->setTextCursor(cursor);
+    Box()->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf16(u"one\u00a0two\u2029p\u2029q"));
+  }
+
   void aLongLineIsShownInPiecesAndGivenBackWhole() {
     std::u16string given = LongLine(25 * qt::kLongestShownLine) + u"\r\nend";
     ShowComment(given);
@@ -160,6 +180,15 @@ class CommentBoxTest : public QObject {
     QCOMPARE(Stored(), given);
     QTest::keyClick(Box(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), OnClipboard(given));
+    // The box's own copy of a part across a cut has no line break for it.
+    int cut = Box()->document()->findBlockByNumber(1).position() - 1;
+    QTextCursor across = Box()->textCursor();
+    across.setPosition(cut - 10);
+    across.setPosition(cut + 11, QTextCursor::KeepAnchor);
+    Box()->setTextCursor(across);
+    Box()->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromStdU16String(given.substr(static_cast<std::size_t>(cut - 10), 20)));
 
     // A key typed inside, and one at the start of a piece, land where they were typed.
     QTextCursor cursor = Box()->textCursor();

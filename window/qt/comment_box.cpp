@@ -1,5 +1,6 @@
 #include "window/qt/comment_box.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -57,6 +58,53 @@ QString Shown(const QString& text) {
   return shown;
 }
 
+// text as the box's document holds it, U+2029 for each line break.
+QString InBox(const QString& text) {
+  QString inBox = text;
+  for (QChar& c : inBox) {
+    if (IsBoxBreak(c.unicode())) {
+      c = QChar(0x2029);
+    }
+  }
+  return inBox;
+}
+
+// text with each CR LF as the one LF the box makes of it.
+QString WithLf(const QString& text) {
+  QString lines;
+  lines.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+      lines += text[i];
+    }
+  }
+  return lines;
+}
+
+// The box itself: what it copies, cuts and drags is the held text of the
+// selection, and what is pasted or dropped into it is held as given.
+class CommentEdit : public QPlainTextEdit {
+ public:
+  CommentEdit(HeldComment& held, QWidget* parent) : QPlainTextEdit(parent), held_(held) {}
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(Part(held_, cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+  }
+
+  void insertFromMimeData(const QMimeData* source) override {
+    held_.pasted = source->hasText() ? WithLf(source->text()) : QString();
+    QPlainTextEdit::insertFromMimeData(source);
+    held_.pasted.clear();
+  }
+
+ private:
+  HeldComment& held_;
+};
+
 // The box's whole text, its breaks as LF: what held becomes when it loses step.
 void Resync(HeldComment& held, const QTextDocument* document) {
   held.text = Shown(document->toRawText());
@@ -93,19 +141,23 @@ void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
   box->setPlainText(Shown(held.text));
 }
 
+QString Part(const HeldComment& held, int from, int to) {
+  QString text;
+  text.reserve(to - from);
+  auto cut = std::lower_bound(held.cuts.begin(), held.cuts.end(), from);
+  for (; cut != held.cuts.end() && *cut < to; ++cut) {
+    text += QStringView(held.text).mid(from, *cut - from);
+    from = *cut + 1;
+  }
+  text += QStringView(held.text).mid(from, to - from);
+  return text;
+}
+
 QString Comment(const HeldComment& held) {
   if (held.cuts.empty()) {
     return held.text;
   }
-  QString text;
-  text.reserve(held.text.size());
-  qsizetype from = 0;
-  for (int cut : held.cuts) {
-    text += QStringView(held.text).mid(from, cut - from);
-    from = cut + 1;
-  }
-  text += QStringView(held.text).mid(from);
-  return text;
+  return Part(held, 0, static_cast<int>(held.text.size()));
 }
 
 int BoxPosition(const HeldComment& held, int pos) {
@@ -149,14 +201,16 @@ void ApplyEdit(HeldComment& held, int position, int removed, const QString& adde
          unchanged(position + removed - 1 - sameAtEnd, added[addedCount - 1 - sameAtEnd])) {
     ++sameAtEnd;
   }
-  int from = position + same;
-  int to = position + removed - sameAtEnd;
   QString typed = added.mid(same, addedCount - same - sameAtEnd);
   for (QChar& c : typed) {
     if (c.unicode() == 0x2029) {
       c = u'\n';
     }
   }
+  Replace(held, position + same, position + removed - sameAtEnd, typed);
+}
+
+void Replace(HeldComment& held, int from, int to, const QString& typed) {
   held.text.replace(from, to - from, typed);
   int shift = static_cast<int>(typed.size()) - (to - from);
   auto first = std::lower_bound(held.cuts.begin(), held.cuts.end(), from);
@@ -167,7 +221,8 @@ void ApplyEdit(HeldComment& held, int position, int removed, const QString& adde
   held.cuts.erase(first, last);
 }
 
-void FollowEdits(HeldComment& held, QPlainTextEdit* box) {
+QPlainTextEdit* NewCommentBox(HeldComment& held, QWidget* parent) {
+  auto* box = new CommentEdit(held, parent);
   QTextDocument* document = box->document();
   QObject::connect(
       document, &QTextDocument::contentsChange, box,
@@ -187,8 +242,15 @@ void FollowEdits(HeldComment& held, QPlainTextEdit* box) {
         QTextCursor cursor(document);
         cursor.setPosition(position);
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-        ApplyEdit(held, position, removed, cursor.selectedText());
+        QString inBox = cursor.selectedText();
+        if (!held.pasted.isEmpty() && inBox == InBox(held.pasted)) {
+          Replace(held, position, position + removed, held.pasted);
+          held.pasted.clear();
+          return;
+        }
+        ApplyEdit(held, position, removed, inBox);
       });
+  return box;
 }
 
 }  // namespace kumo::qt

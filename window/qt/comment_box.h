@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace kumo::qt {
 
@@ -21,6 +22,7 @@ struct HeldComment {
   QString text;           // one character per box position; a cut holds '\n'
   std::vector<int> cuts;  // the box positions of the cuts, ascending
   bool setting = false;   // the box is being given a new text
+  QString pasted;         // what the user is pasting or dropping, CR LF as LF
 };
 
 // Lines longer than this are cut for showing.
@@ -30,14 +32,18 @@ inline constexpr int kLongestShownLine = 2000;
 void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text);
 // The text given, with the user's edits; line breaks typed come as LF.
 QString Comment(const HeldComment& held);
+// The text of the box positions from to to, without the cuts.
+QString Part(const HeldComment& held, int from, int to);
 // The box position of the text position pos.
 int BoxPosition(const HeldComment& held, int pos);
-// Keeps held in step with every edit of box from now on.
-void FollowEdits(HeldComment& held, QPlainTextEdit* box);
+// A new comment box in parent whose every edit held follows.
+QPlainTextEdit* NewCommentBox(HeldComment& held, QWidget* parent);
 
 // Applies one change the box reported, of removed positions at position
 // replaced by added, the box's own characters (U+2029 for a line break).
 // Characters the change reports but leaves as they were keep their original.
 void ApplyEdit(HeldComment& held, int position, int removed, const QString& added);
+// Replaces the box positions from to to with text, held characters.
+void Replace(HeldComment& held, int from, int to, const QString& text);
 
 }  // namespace kumo::qt

@@ -247,12 +247,11 @@ void Frmkumomaru::BuildControls() {
   MakeDropDownList(cmb1);
   Place(cmb1, layout::kCmb1);
 
-  txtkomento = new QPlainTextEdit(client);
+  txtkomento = NewCommentBox(txtkomentoText, client);
   txtkomento->setObjectName("txtkomento");
   txtkomento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtkomento->setTabChangesFocus(true);
   Place(txtkomento, layout::kTxtkomento);
-  FollowEdits(txtkomentoText, txtkomento);
 
   lbl1 = new QLabel(QStringLiteral("ｺﾒﾝﾄ"), client);
   lbl1->setObjectName("lbl1");
