@@ -118,11 +118,8 @@ void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
   held.text.reserve(text.size() + text.size() / kLongestShownLine);
   held.cuts.clear();
   int line = 0;  // characters since the last line break
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char16_t c = text[i].unicode();
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-      continue;  // the LF that follows stands for both
-    }
+  for (QChar given : WithLf(text)) {
+    char16_t c = given.unicode();
     if (line >= kLongestShownLine && !IsBoxBreak(c)) {
       // The best place near the limit, and any place but inside a pair well past it.
       int quality = CutQuality(held.text.back().unicode(), c);
@@ -134,7 +131,7 @@ void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
         line = 0;
       }
     }
-    held.text += QChar(c);
+    held.text += given;
     line = IsBoxBreak(c) ? 0 : line + 1;
   }
   QScopedValueRollback<bool> setting(held.setting, true);
