@@ -29,9 +29,10 @@ class InputBoxTest : public QObject {
     QFETCH(int, key);
     AddEntry(program->app.doc, program->platform, u"old");
     // Beyond the edit line's usual limit, with a pair across it, and one at the end.
+    // Characters an edit line shows otherwise are kept too.
     QString pasted = QString(32766, u'a') + QString::fromUtf16(u"😀") +
                      QString::fromUtf16(u"日本語 and more ").repeated(500) +
-                     QString::fromUtf16(u"😀");
+                     QString::fromUtf16(u"\t\u00a0\u2028\u2029\ufdd0\r\n😀");
     QGuiApplication::clipboard()->setText(pasted);
     bool answered = false;
     WhenModal([&answered](QWidget* modal) {
