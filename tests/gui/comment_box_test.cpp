@@ -148,6 +148,46 @@ class CommentBoxTest : public QObject {
     QCOMPARE(Stored(), std::u16string(u"\u00a0y\u2029z"));
   }
 
+  // An edit undone with Ctrl+Z gives back what it took, even what the box
+  // shows as a plain line break; so does a cut for showing, joined and undone.
+  void undoingAnEditGivesBackWhatItTook_data() {
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("key");
+    QTest::newRow("noncharacter, Backspace")
+        << QString::fromUtf16(u"a\ufdd0b") << 2 << 2 << int(Qt::Key_Backspace);
+    QTest::newRow("paragraph separator, Delete")
+        << QString::fromUtf16(u"a\u2029b") << 1 << 1 << int(Qt::Key_Delete);
+    QTest::newRow("a selection, typed over")
+        << QString::fromUtf16(u"x\u2029y\ufdd1z\r\nw") << 0 << 7 << int(Qt::Key_Q);
+    const QString line = QString::fromStdU16String(LongLine(3 * qt::kLongestShownLine));
+    QTest::newRow("a cut, Backspace") << line << -1 << -1 << int(Qt::Key_Backspace);
+    QTest::newRow("a cut, Delete") << line << -2 << -2 << int(Qt::Key_Delete);
+  }
+  void undoingAnEditGivesBackWhatItTook() {
+    QFETCH(QString, comment);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, key);
+    std::u16string given = comment.toStdU16String();
+    ShowComment(given);
+    int blocks = Box()->blockCount();
+    if (from < 0) {
+      // Just after or just before the first cut.
+      from = to = Box()->document()->findBlockByNumber(1).position() + from + 1;
+    }
+    QTextCursor cursor = Box()->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    Box()->setTextCursor(cursor);
+    QTest::keyClick(Box(), static_cast<Qt::Key>(key));
+    QVERIFY(Stored() != given || Box()->blockCount() != blocks);
+    QTest::keyClick(Box(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Stored(), given);
+    QCOMPARE(Box()->blockCount(), blocks);
+  }
+
   void thePastedTextIsHeldAsGivenAndTheCopiedAsHeld() {
     std::u16string given = u"\ufdd0one\u00a0two\u2029";
     ShowComment(given);

@@ -12,6 +12,9 @@ namespace kumo::qt {
 
 namespace {
 
+// How many of the latest removals an undo can bring back exactly.
+constexpr std::size_t kRemovalsKept = 256;
+
 // Characters that the box's document keeps as a line break of its own.
 bool IsBoxBreak(char16_t c) {
   return c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
@@ -105,6 +108,27 @@ class CommentEdit : public QPlainTextEdit {
   HeldComment& held_;
 };
 
+// After an undo that took the box from undoneFrom steps to held's, puts back
+// what the undone edits removed where the box shows it again.
+void Restore(HeldComment& held, int position, const QString& inBox, int undoneFrom) {
+  for (auto removal = held.removals.rbegin(); removal != held.removals.rend(); ++removal) {
+    int offset = removal->position - position;
+    auto length = static_cast<int>(removal->text.size());
+    if (removal->undoSteps <= held.undoSteps || removal->undoSteps > undoneFrom || offset < 0 ||
+        offset + length > inBox.size() || InBox(removal->text) != inBox.mid(offset, length)) {
+      continue;
+    }
+    held.text.replace(removal->position, length, removal->text);
+    for (int cut : removal->cuts) {
+      int at = removal->position + cut;
+      auto place = std::lower_bound(held.cuts.begin(), held.cuts.end(), at);
+      if (place == held.cuts.end() || *place != at) {
+        held.cuts.insert(place, at);
+      }
+    }
+  }
+}
+
 // The box's whole text, its breaks as LF: what held becomes when it loses step.
 void Resync(HeldComment& held, const QTextDocument* document) {
   held.text = Shown(document->toRawText());
@@ -136,6 +160,8 @@ void SetComment(HeldComment& held, QPlainTextEdit* box, const QString& text) {
   }
   QScopedValueRollback<bool> setting(held.setting, true);
   box->setPlainText(Shown(held.text));
+  held.removals.clear();
+  held.undoSteps = box->document()->availableUndoSteps();
 }
 
 QString Part(const HeldComment& held, int from, int to) {
@@ -208,10 +234,24 @@ void ApplyEdit(HeldComment& held, int position, int removed, const QString& adde
 }
 
 void Replace(HeldComment& held, int from, int to, const QString& typed) {
-  held.text.replace(from, to - from, typed);
-  int shift = static_cast<int>(typed.size()) - (to - from);
   auto first = std::lower_bound(held.cuts.begin(), held.cuts.end(), from);
   auto last = std::lower_bound(first, held.cuts.end(), to);
+  QStringView gone = QStringView(held.text).mid(from, to - from);
+  bool lossy = first != last || std::any_of(gone.begin(), gone.end(), [](QChar c) {
+                 return IsBoxBreak(c.unicode()) && c != u'\n';
+               });
+  if (lossy) {
+    HeldComment::Removal removal{held.undoSteps, from, gone.toString(), {}};
+    for (auto cut = first; cut != last; ++cut) {
+      removal.cuts.push_back(*cut - from);
+    }
+    if (held.removals.size() >= kRemovalsKept) {
+      held.removals.erase(held.removals.begin());
+    }
+    held.removals.push_back(std::move(removal));
+  }
+  held.text.replace(from, to - from, typed);
+  int shift = static_cast<int>(typed.size()) - (to - from);
   for (auto it = last; it != held.cuts.end(); ++it) {
     *it += shift;
   }
@@ -240,12 +280,17 @@ QPlainTextEdit* NewCommentBox(HeldComment& held, QWidget* parent) {
         cursor.setPosition(position);
         cursor.setPosition(position + added, QTextCursor::KeepAnchor);
         QString inBox = cursor.selectedText();
+        int undoneFrom = held.undoSteps;
+        held.undoSteps = document->availableUndoSteps();
         if (!held.pasted.isEmpty() && inBox == InBox(held.pasted)) {
           Replace(held, position, position + removed, held.pasted);
           held.pasted.clear();
           return;
         }
         ApplyEdit(held, position, removed, inBox);
+        if (held.undoSteps < undoneFrom) {
+          Restore(held, position, inBox, undoneFrom);
+        }
       });
   return box;
 }

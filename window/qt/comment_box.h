@@ -23,6 +23,17 @@ struct HeldComment {
   std::vector<int> cuts;  // the box positions of the cuts, ascending
   bool setting = false;   // the box is being given a new text
   QString pasted;         // what the user is pasting or dropping, CR LF as LF
+
+  // What edits took away that the box's document cannot hold as it was (cuts,
+  // CR, U+2029, U+FDD0, U+FDD1), so that undoing an edit brings it back.
+  struct Removal {
+    int undoSteps;  // the box's undo steps once the edit was made
+    int position;
+    QString text;
+    std::vector<int> cuts;  // offsets in text
+  };
+  std::vector<Removal> removals;  // the latest last
+  int undoSteps = 0;              // the box's undo steps after the last change
 };
 
 // Lines longer than this are cut for showing.
