@@ -81,7 +81,9 @@ class Platform {
   virtual std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) = 0;
 
   // --- The list cmb1. None of these raises the list's Click.
-  // Replaces every item of the list with items, nothing selected.
+  // Replaces every item of the list with items, nothing selected. items is the
+  // document's own list and outlives the call: a front end may show it without
+  // a copy, so each later change to it is reported below right after it is made.
   virtual void ShowItems(const std::vector<std::u16string>& items) = 0;
   // Appends one item at the end.
   virtual void AppendItem(std::u16string_view text) = 0;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTranslator>
@@ -26,6 +27,8 @@
 
 #include "platform/layout.h"
 #include "window/events.h"
+#include "window/qt/list_model.h"
+#include "window/qt/list_style.h"
 
 namespace kumo::qt {
 
@@ -104,6 +107,13 @@ Frmkumomaru::Frmkumomaru() {
   move(Pixels(layout::kClient.left), std::max(0, Pixels(layout::kClient.top) - menuHeight));
 }
 
+void Frmkumomaru::Attach(App* app) {
+  app_ = app;
+  QSignalBlocker blocker(cmb1);
+  cmb1Items->Show(app != nullptr ? &app->doc.items : nullptr);
+  cmb1->setCurrentIndex(app != nullptr ? app->doc.selection : -1);
+}
+
 void Frmkumomaru::BuildMenus() {
   // The menu open at each depth; depth 0 is the menu bar itself.
   QMenu* open[3] = {};
@@ -177,9 +187,12 @@ void Frmkumomaru::BuildControls() {
   cmb1->setEditable(false);
   // Measuring every item for a size hint is wasted on a fixed place.
   cmb1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmb1Items = new ListModel(cmb1);
+  cmb1->setModel(cmb1Items);
+  MakeDropDownList(cmb1);
   Place(cmb1, layout::kCmb1);
 
-  txtkomento = new QPlainTextEdit(client);
+  txtkomento = NewCommentBox(txtkomentoText, client);
   txtkomento->setObjectName("txtkomento");
   txtkomento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtkomento->setTabChangesFocus(true);
