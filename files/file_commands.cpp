@@ -32,13 +32,19 @@ constexpr std::u16string_view kChangedOnDisk =
 constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
 constexpr std::u16string_view kLargestFile = u"読み込めるのは 128 MiB までです。";
 
-// The wait cursor for as long as it lives.
+// The wait cursor until End, or for as long as it lives.
 struct BusyCursor {
-  explicit BusyCursor(Platform& platform) : ui(platform) { ui.SetBusy(true); }
-  ~BusyCursor() { ui.SetBusy(false); }
+  explicit BusyCursor(Platform& platform) : ui(&platform) { ui->SetBusy(true); }
+  ~BusyCursor() { End(); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
-  Platform& ui;
+  void End() {
+    if (ui != nullptr) {
+      ui->SetBusy(false);
+      ui = nullptr;
+    }
+  }
+  Platform* ui;
 };
 
 // Declined: the file changed on disk and the user chose not to overwrite it.
@@ -336,7 +342,7 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
   // Taken before the read, so that a change made during it counts as one.
   dialog.seen = IdentityOf(dialog.FileName);
 
-  std::optional<BusyCursor> busy(std::in_place, ui);
+  BusyCursor busy(ui);
   FileBytes file = ReadFileBytes(dialog.FileName);
   DecodedList read;
   if (file.bytes) {
@@ -347,7 +353,7 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
     }
   }
   if (!file.bytes) {
-    busy.reset();
+    busy.End();
     // Nothing was read, so the list stays; the next Save asks for a name.
     doc.hasfile = 0;
     ui.ShowMainWindow(true);
@@ -375,7 +381,7 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
   }
   // A partial list must not overwrite the file it came from without a new name.
   doc.hasfile = read.ok() ? 1 : 0;
-  busy.reset();
+  busy.End();
   ui.ShowMainWindow(true);
   if (!read.ok()) {
     ui.ShowMessage(DecodeMessage(read, dialog.FileName), Buttons::Ok);
