@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/list_file_sample.h"
+#include "bench/sample_list.h"
 #include "files/file_commands.h"
 #include "files/list_file.h"
 #include "platform/platform_stub.h"
@@ -71,19 +71,11 @@ const Sample& SampleOf(int count) {
     return found->second;
   }
   Sample& sample = samples[count];
-  sample.doc = SampleList(count);
+  sample.doc = bench::SampleList(count);
   sample.bytes = EncodeList(sample.doc.items, sample.doc.komento).bytes;
   sample.file = Folder() / ("sample-" + std::to_string(count) + ".kum");
   WriteFile(sample.file, sample.bytes);
   return sample;
-}
-
-std::size_t Utf16Bytes(const Document& doc) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < doc.items.size(); ++i) {
-    units += doc.items[i].size() + doc.komento[i].size();
-  }
-  return units * 2;
 }
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
@@ -201,7 +193,7 @@ void Open(benchmark::State& state) {
   if (ui.messages != 0) {
     state.SkipWithError("the sample did not open");
   }
-  double texts = static_cast<double>(Utf16Bytes(sample.doc));
+  double texts = static_cast<double>(bench::Utf16Bytes(sample.doc));
   state.counters["peak_extra_MB"] = peak / kMB;
   Results().notes["Open/" + std::to_string(state.range(0))] =
       "peak extra " + Fixed(peak / kMB, 1) + " MB = file + texts × " +

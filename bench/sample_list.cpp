@@ -111,6 +111,8 @@ Document SampleList(int records, std::uint32_t seed) {
     while (comment.size() < length) {
       comment += kWords[random() % std::size(kWords)];
     }
+    // Open makes each text exactly as long as it is; so does the sample.
+    comment.shrink_to_fit();
     list.komento.push_back(std::move(comment));
   }
   return list;
@@ -137,6 +139,25 @@ std::size_t Characters(const Document& doc) {
     total += doc.items[i].size() + doc.komento[i].size();
   }
   return total;
+}
+
+std::size_t Utf16Bytes(const Document& doc) {
+  return Characters(doc) * sizeof(char16_t);
+}
+
+std::u16string OneLineComment(std::size_t characters) {
+  std::mt19937 random(7);
+  std::u16string comment;
+  comment.reserve(characters + 64);
+  while (comment.size() < characters) {
+    std::u16string_view word = kWords[random() % std::size(kWords)];
+    // Line breaks would make it many lines; spaces keep it one.
+    for (char16_t c : word) {
+      comment += (c == u'\r' || c == u'\n') ? u' ' : c;
+    }
+  }
+  comment.resize(characters);
+  return comment;
 }
 
 }  // namespace kumo::bench

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "entries/entry_list.h"
 
@@ -19,5 +20,11 @@ std::size_t Cp932Bytes(const Document& doc);
 
 // The characters of every entry and comment.
 std::size_t Characters(const Document& doc);
+
+// The bytes every entry and comment takes in UTF-16.
+std::size_t Utf16Bytes(const Document& doc);
+
+// A comment of one line of the given number of characters, no line break in it.
+std::u16string OneLineComment(std::size_t characters);
 
 }  // namespace kumo::bench

@@ -20,7 +20,7 @@
 #include <malloc.h>
 #endif
 
-#include "bench/window_sample.h"
+#include "bench/sample_list.h"
 #include "entries/edit_commands.h"
 #include "window/events.h"
 #include "window/qt/frmkumomaru.h"
@@ -98,7 +98,7 @@ double Mb(double bytes) {
 }
 
 // Puts a list into the window the way Open does once the file is read.
-void Load(Program& program, WindowSample sample) {
+void Load(Program& program, Document sample) {
   Document& doc = program.app.doc;
   doc.items = std::move(sample.items);
   doc.komento = std::move(sample.komento);
@@ -212,11 +212,11 @@ int Run(bool brief) {
   int keyRuns = brief ? 5 : 21;
 
   // The floor: the same combo with ten items; its very first opening builds the popup.
-  Load(program, MakeWindowSample(10));
+  Load(program, SampleList(10));
   PopupTimes built = TimePopup(program, runs);
   std::printf("popup with 10 items, its very first opening: %.2f ms\n", built.first);
   New(program);
-  Load(program, MakeWindowSample(10));
+  Load(program, SampleList(10));
   PopupTimes ten = TimePopup(program, runs);
   std::printf("popup with 10 items: first after a fill %.2f ms, again %.2f ms\n", ten.first,
               ten.again);
@@ -226,7 +226,7 @@ int Run(bool brief) {
   std::printf("empty program: RSS %.1f MB, malloc in use %.1f MB\n", Mb(empty.rss),
               Mb(empty.inUse));
 
-  Load(program, MakeWindowSample(100));
+  Load(program, SampleList(100));
   KeyTimes keys100 = TimeKeys(program, keyRuns);
   KeyTimes popupKeys100 = TimePopupKeys(program, keyRuns);
   PrintKeys("list", 100, keys100);
@@ -236,7 +236,7 @@ int Run(bool brief) {
   for (int count : {1000, 8000, kMaxEntries}) {
     std::printf("%d entries:\n", count);
     Memory before = MemoryNow();
-    WindowSample sample = MakeWindowSample(count);
+    Document sample = SampleList(count);
     double texts = static_cast<double>(Utf16Bytes(sample));
     QElapsedTimer timer;
     timer.start();
