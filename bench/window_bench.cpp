@@ -1,7 +1,10 @@
 // The window offscreen with large lists: filling the list, opening its popup,
-// moving through it with keys, the memory a loaded list adds, and showing
-// very long one-line comments. Prints its figures; asserts nothing.
+// moving through it with keys, Open and Save through the window against their
+// floors, the memory a loaded list adds, and showing very long one-line
+// comments. Prints its figures; asserts nothing.
 //   window_bench [--brief]
+#include <fcntl.h>
+#include <unicode/ucnv.h>
 #include <unistd.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -22,6 +26,8 @@
 
 #include "bench/sample_list.h"
 #include "entries/edit_commands.h"
+#include "files/file_commands.h"
+#include "files/list_file.h"
 #include "window/events.h"
 #include "window/qt/frmkumomaru.h"
 #include "window/qt/qt_platform.h"
@@ -106,6 +112,85 @@ void Load(Program& program, Document sample) {
   program.platform.SetCommentText(u"");
   program.platform.ShowItems(doc.items);
   SelectPosition(doc, program.platform, 0);
+}
+
+// ICU decoding the list file's bytes into a buffer made beforehand: Open's floor.
+double IcuDecodeMs(const std::string& bytes) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("windows-31j", &error);
+  std::u16string text(bytes.size(), u'\0');
+  QElapsedTimer timer;
+  timer.start();
+  char16_t* target = text.data();
+  const char* source = bytes.data();
+  ucnv_toUnicode(converter, &target, text.data() + text.size(), &source,
+                 bytes.data() + bytes.size(), nullptr, true, &error);
+  double ms = Ms(timer);
+  ucnv_close(converter);
+  return U_SUCCESS(error) ? ms : 0;
+}
+
+// Writing the same bytes to a file and fsync: Save's floor.
+double WriteAndFsyncMs(const std::filesystem::path& file, const std::string& bytes) {
+  QElapsedTimer timer;
+  timer.start();
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string_view rest = bytes;
+  while (fd >= 0 && !rest.empty()) {
+    ssize_t written = write(fd, rest.data(), rest.size());
+    if (written <= 0) {
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  fsync(fd);
+  close(fd);
+  return Ms(timer);
+}
+
+struct FileTimes {
+  double open = 0;
+  double decode = 0;
+  double save = 0;
+  double write = 0;
+};
+
+// Open of the list's file into the window, as Open does once its dialog has
+// named it, and Save of it back to the file in force, each beside its floor.
+FileTimes TimeOpenAndSave(Program& program, const Document& sample, int runs) {
+  namespace fs = std::filesystem;
+  fs::path folder =
+      fs::temp_directory_path() / ("kumomaru-window-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::string bytes = EncodeList(sample.items, sample.komento).bytes;
+  fs::path file = folder / "list.kum";
+  auto median = [runs](const std::function<double()>& once) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+      times.push_back(once());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  FileTimes times;
+  times.write = median([&] { return WriteAndFsyncMs(file, bytes); });
+  times.decode = median([&] { return IcuDecodeMs(bytes); });
+  times.open = median([&] {
+    QElapsedTimer timer;
+    timer.start();
+    OpenListFile(program.app.doc, program.app.dialog, program.platform, file);
+    Settle();
+    return Ms(timer);
+  });
+  times.save = median([&] {
+    QElapsedTimer timer;
+    timer.start();
+    OnMenuClick(program.app, MenuItem::menuuesave);
+    Settle();
+    return Ms(timer);
+  });
+  fs::remove_all(folder);
+  return times;
 }
 
 void New(Program& program) {
@@ -266,6 +351,10 @@ int Run(bool brief) {
     Memory after = MemoryNow();
     std::printf("  after New: RSS %+.1f MB, malloc %+.1f MB over the empty program\n",
                 Mb(after.rss - empty.rss), Mb(after.inUse - empty.inUse));
+    FileTimes files = TimeOpenAndSave(program, SampleList(count), runs);
+    Ratio("Open into the window vs ICU decoding:", files.open, files.decode);
+    Ratio("Save from the window vs write and fsync:", files.save, files.write);
+    New(program);
   }
 
   std::printf("one-line comments (characters of mixed Japanese and ASCII):\n");
