@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "files/codepage.h"
+#include "files/cp932_round_trip.h"
 
 namespace kumo {
 
@@ -37,18 +38,13 @@ UConverter* Cp932() {
   return converter.get();
 }
 
-UConverter* Utf8() {
-  thread_local Converter converter = OpenStrict("UTF-8");
-  return converter.get();
-}
-
 DecodedText Decode(UConverter* converter, std::string_view bytes) {
   DecodedText out;
   if (converter == nullptr) {
     return out;
   }
   ucnv_reset(converter);
-  // No byte gives more than one UTF-16 unit, except four UTF-8 bytes giving two.
+  // No byte gives more than one UTF-16 unit.
   out.text.resize(bytes.size());
   const char* source = bytes.data();
   const char* sourceEnd = bytes.data() + bytes.size();
@@ -77,7 +73,7 @@ EncodedText Encode(UConverter* converter, std::u16string_view text) {
     return out;
   }
   ucnv_reset(converter);
-  // Three bytes per unit covers both code page 932 and UTF-8.
+  // Room to spare: code page 932 needs at most two bytes a unit.
   out.bytes.resize(text.size() * 3);
   const char16_t* source = text.data();
   const char16_t* sourceEnd = text.data() + text.size();
@@ -145,78 +141,9 @@ EncodedText EncodeCp932(std::u16string_view text) {
   for (char16_t& c : icuText) {
     c = ToIcuControl(c);
   }
-  EncodedText out = Encode(Cp932(), icuText);
-  if (!out.ok) {
-    return out;
-  }
-  // Only exact mappings are in use, so this holds; checking it keeps the promise
-  // independent of the converter's table.
-  DecodedText back = DecodeCp932(out.bytes);
-  if (!back.ok || back.text != text) {
-    std::size_t i = 0;
-    while (i < text.size() && i < back.text.size() && text[i] == back.text[i]) {
-      ++i;
-    }
-    return {false, {}, i};
-  }
-  return out;
-}
-
-DecodedText DecodeUtf8(std::string_view bytes) {
-  return Decode(Utf8(), bytes);
-}
-
-EncodedText EncodeUtf8(std::u16string_view text) {
-  return Encode(Utf8(), text);
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  std::size_t n = bytes.size();
-  auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  auto continuation = [&](std::size_t k, unsigned char low, unsigned char high) {
-    return k < n && at(k) >= low && at(k) <= high;
-  };
-  while (i < n) {
-    unsigned char b = at(i);
-    if (b < 0x80) {
-      ++i;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      if (!continuation(i + 1, 0x80, 0xBF)) {
-        return false;
-      }
-      i += 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      // No overlong forms after E0, no surrogates after ED.
-      unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
-      unsigned char high = b == 0xED ? 0x9F : 0xBF;
-      if (!continuation(i + 1, low, high) || !continuation(i + 2, 0x80, 0xBF)) {
-        return false;
-      }
-      i += 3;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      // No overlong forms after F0, nothing above U+10FFFF after F4.
-      unsigned char low = b == 0xF0 ? 0x90 : 0x80;
-      unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
-      if (!continuation(i + 1, low, high) || !continuation(i + 2, 0x80, 0xBF) ||
-          !continuation(i + 3, 0x80, 0xBF)) {
-        return false;
-      }
-      i += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool HasNonAscii(std::string_view bytes) {
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return true;
-    }
-  }
-  return false;
+  // Only exact mappings are in use, so the round trip holds; checking it keeps
+  // the promise independent of the converter's table.
+  return CheckedCp932(text, Encode(Cp932(), icuText));
 }
 
 }  // namespace kumo
