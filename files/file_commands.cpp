@@ -26,8 +26,12 @@ constexpr std::u16string_view kOpenFilter = u"*.kum|*.kum";
 constexpr std::u16string_view kSaveFailed = u"保存できませんでした。";
 constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。";
 constexpr std::u16string_view kTooLarge = u"ファイルが大きすぎます。";
+constexpr std::u16string_view kChangedOnDisk =
+    u"ファイルは読み込んだ後に変更されています。上書きしますか？";
+constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
 
-enum class SaveResult { Saved, Cancelled, Failed };
+// Declined: the file changed on disk and the user chose not to overwrite it.
+enum class SaveResult { Saved, Cancelled, Declined, Failed };
 
 struct SaveOutcome {
   SaveResult result = SaveResult::Failed;
@@ -86,6 +90,16 @@ FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
   return settings;
 }
 
+// Whether Save may go on over the file in force: it is as this window last saw
+// it, it is gone, or the user agrees to overwrite another's change.
+bool MayOverwrite(const FileDialogState& dialog, Platform& ui) {
+  std::optional<FileIdentity> now = IdentityOf(dialog.FileName);
+  if (!dialog.seen || !now || *now == *dialog.seen) {
+    return true;
+  }
+  return ui.ShowMessage(kChangedOnDisk, Buttons::OkCancel) == Answer::Ok;
+}
+
 SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
   // The file in force changes only when the list has been written to the new one.
   std::filesystem::path target = dialog.FileName;
@@ -107,11 +121,19 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
                                         {Number(encoded.failedRecord + 1) +
                                          u" 番目の文字列に保存できない文字があります。"})};
   }
+  if (doc.hasfile != 0 && !MayOverwrite(dialog, ui)) {
+    return {SaveResult::Declined, {}};
+  }
   WriteResult written = WriteFileAtomically(target, encoded.bytes);
   if (!written.ok) {
-    return {SaveResult::Failed, Message(kSaveFailed, target, {written.reason})};
+    std::vector<std::u16string> details = {written.reason};
+    if (!written.keptCopy.empty()) {
+      details.insert(details.end(), {std::u16string(kCopyKept), DisplayName(written.keptCopy)});
+    }
+    return {SaveResult::Failed, Message(kSaveFailed, target, details)};
   }
   dialog.FileName = target;
+  dialog.seen = written.written;
   return {SaveResult::Saved, {}};
 }
 
@@ -230,6 +252,7 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
       break;
     case SaveResult::Cancelled:
       break;
+    case SaveResult::Declined:
     case SaveResult::Failed:
       doc.hasfile = before;
       break;
@@ -250,6 +273,8 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   }
   dialog.FileName = *chosen;
 
+  // Taken before the read, so that a change made during it counts as one.
+  dialog.seen = IdentityOf(dialog.FileName);
   FileBytes file = ReadFileBytes(dialog.FileName);
   DecodedList read;
   if (file.bytes) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "entries/entry_list.h"
+#include "files/atomic_write.h"
 #include "platform/platform.h"
 
 namespace kumo {
@@ -11,6 +13,8 @@ namespace kumo {
 // What the file dialog keeps from one use to the next.
 struct FileDialogState {
   std::filesystem::path FileName;  // the name last confirmed in either dialog; empty at start
+  // The file as this window last read or wrote it, to notice another's change before Save.
+  std::optional<FileIdentity> seen = std::nullopt;
 };
 
 // Writes the list, asking for a name when hasfile is 0; true only when the dialog was cancelled.
@@ -18,6 +22,8 @@ struct FileDialogState {
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui);
 // Save: writes to the file in force, or asks for a name. hasfile becomes 1 after
 // a write, and stays as it was when the dialog is cancelled or the write fails.
+// A file in force that changed on disk since this window read or wrote it is
+// overwritten only when the user says so.
 void Save(Document& doc, FileDialogState& dialog, Platform& ui);
 // Save As: always asks for a name, with the window hidden meanwhile.
 void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui);

@@ -11,6 +11,9 @@ namespace {
 using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
 
+// Keys the list moves its own selection with (Windows virtual-key codes).
+constexpr int kEnd = 35, kHome = 36, kUp = 38, kDown = 40;
+
 class Events : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,6 +27,12 @@ class Events : public ::testing::Test {
     OnMenuClick(app, MenuItem::menutuika);
   }
 
+  // A key pressed and released in the comment box.
+  void TypeKey(int key) {
+    OnCommentKeyDown(app, key);
+    OnCommentKeyUp(app, key);
+  }
+
   FakePlatform ui;
   App app{ui};
 };
@@ -35,25 +44,34 @@ TEST_F(Events, StartUpShowsTheWindowWithTheFocusInTheList) {
   EXPECT_EQ(fresh.positionLabel, u" 0 / 0");
   EXPECT_EQ(fresh.windowShowCalls, std::vector<bool>{true});
   EXPECT_EQ(fresh.focusListCalls, 1);
+  // The fake raises no GotFocus: the core knows where it put the focus.
+  EXPECT_EQ(started.cmbfocus, Focus::List);
   EXPECT_TRUE(fresh.messages.empty());
+}
+
+TEST_F(Events, NewPutsTheFocusInTheList) {
+  OnCommentGotFocus(app);
+  OnMenuClick(app, MenuItem::menunew);
+  EXPECT_EQ(ui.focusListCalls, 2);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
 TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
   OnListGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 1);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
   ui.commentText = u"whole comment";
   OnCommentGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 0);
+  EXPECT_EQ(app.cmbfocus, Focus::Comment);
   EXPECT_EQ(ui.commentSelStart, 0);
   EXPECT_EQ(ui.commentSelLength, 13);
   OnListGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 1);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
 TEST_F(Events, ChoosingAnEntryShowsItsComment) {
   Add(u"a");
   ui.commentText = u"first";
-  OnCommentKeyUp(app);
+  TypeKey('T');
   Add(u"b");
   OnListClick(app, 0);
   EXPECT_EQ(app.doc.selection, 0);
@@ -73,12 +91,67 @@ TEST_F(Events, CommentChangedWithoutAKeyIsStoredToo) {
 }
 
 TEST_F(Events, CommentChangedWithAnEmptyListIsRefusedEitherWay) {
-  for (auto change : {&OnCommentKeyUp, &OnCommentEdited}) {
-    ui.commentText = u"x";
-    change(app);
-    EXPECT_EQ(ui.commentText, u"");
-  }
+  ui.commentText = u"x";
+  TypeKey('X');
+  EXPECT_EQ(ui.commentText, u"");
+  ui.commentText = u"x";
+  OnCommentEdited(app);
+  EXPECT_EQ(ui.commentText, u"");
   EXPECT_EQ(ui.MessageTexts(), Texts(2, u"コメントを入力する前に文字列を入力して下さい"));
+}
+
+TEST(CommentKeys, AReleaseCountsOnlyAfterItsPressWentToTheBox) {
+  // On an empty list each counted release shows the refusal once.
+  enum What { Down, Up, GotFocus };
+  struct Step {
+    What what;
+    int key;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    size_t refusals;
+  };
+  constexpr int kA = 'A', kShift = 16, kTab = 9;
+  const Case cases[] = {
+      {"a key typed", {{Down, kA}, {Up, kA}}, 1},
+      {"a release alone, as after Enter closed a box", {{Up, vk::Return}}, 0},
+      {"typed, then the Enter that closed the refusal",
+       {{Down, kA}, {Up, kA}, {GotFocus, 0}, {Up, vk::Return}},
+       1},
+      {"a second release of one press", {{Down, kA}, {Up, kA}, {Up, kA}}, 1},
+      {"a held key repeated", {{Down, kA}, {Down, kA}, {Down, kA}, {Up, kA}}, 1},
+      {"two keys held together", {{Down, kShift}, {Down, kA}, {Up, kA}, {Up, kShift}}, 2},
+      {"pressed before the box got the focus", {{Down, kTab}, {GotFocus, 0}, {Up, kTab}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform ui;
+    App app(ui);
+    for (const Step& step : c.steps) {
+      ui.commentText = u"typed";
+      if (step.what == Down) {
+        OnCommentKeyDown(app, step.key);
+      } else if (step.what == Up) {
+        OnCommentKeyUp(app, step.key);
+      } else {
+        OnCommentGotFocus(app);
+      }
+    }
+    EXPECT_EQ(ui.MessageTexts(),
+              Texts(c.refusals, u"コメントを入力する前に文字列を入力して下さい"));
+  }
+}
+
+TEST_F(Events, CommentIsStoredAtTheReleaseOfAKeyPressedInTheBox) {
+  Add(u"a");
+  ui.commentText = u"typed";
+  OnCommentKeyUp(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"");
+  OnCommentKeyDown(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"");
+  OnCommentKeyUp(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"typed");
 }
 
 TEST_F(Events, ListKeys) {
@@ -87,8 +160,8 @@ TEST_F(Events, ListKeys) {
     bool asksToDelete;
   };
   const Case cases[] = {
-      {vk::Delete, true}, {vk::Return, false}, {vk::Up, false}, {vk::Down, false},
-      {vk::Home, false},  {vk::End, false},    {'A', false},    {0, false},
+      {vk::Delete, true}, {vk::Return, false}, {kUp, false}, {kDown, false},
+      {kHome, false},     {kEnd, false},       {'A', false}, {0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

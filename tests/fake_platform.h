@@ -33,7 +33,11 @@ struct ShownMessage {
 
 class FakePlatform : public Platform {
  public:
-  // --- Scripted answers, taken in order. A box with no answer left fails the test.
+  // Fails the test when a scripted answer was never asked for.
+  ~FakePlatform() override;
+
+  // --- Scripted answers, taken in order. A box with no answer left fails the test,
+  // and so does an answer left over at the end.
   std::deque<Answer> messageAnswers;
   std::deque<std::u16string> inputAnswers;
   std::deque<std::optional<std::filesystem::path>> openAnswers;

@@ -594,6 +594,71 @@ TEST_F(FileCommands, ListsComeBackThroughSaveAndOpen) {
   ExpectWindowMatches();
 }
 
+// Two windows on one file: a Save over what the other window wrote since
+// asks first, and Cancel writes nothing and keeps hasfile.
+TEST_F(FileCommands, SaveAsksBeforeOverwritingAChangeMadeSinceTheFileWasRead) {
+  const std::u16string question = u"ファイルは読み込んだ後に変更されています。上書きしますか？";
+  struct Case {
+    const char* what;
+    bool otherIsAWindow;  // else another program rewrites the file in place
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"another window saved, Cancel", true, Answer::Cancel},
+      {"another window saved, OK", true, Answer::Ok},
+      {"another program rewrote it, Cancel", false, Answer::Cancel},
+      {"another program rewrote it, OK", false, Answer::Ok},
+  };
+  fs::path file = root / "shared.kum";
+  const std::string mine = RecordsFile({{"first", ""}, {"mine", ""}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, RecordsFile({{"first", ""}}));
+    FakePlatform mineUi;
+    Document mineDoc;
+    FileDialogState mineDialog;
+    mineUi.openAnswers = {file};
+    OpenList(mineDoc, mineDialog, mineUi);
+    std::string theirs;
+    if (c.otherIsAWindow) {
+      FakePlatform otherUi;
+      Document otherDoc;
+      FileDialogState otherDialog;
+      otherUi.openAnswers = {file};
+      OpenList(otherDoc, otherDialog, otherUi);
+      AddEntry(otherDoc, otherUi, u"theirs");
+      Save(otherDoc, otherDialog, otherUi);
+      EXPECT_TRUE(otherUi.messages.empty()) << "nothing changed since that window read the file";
+      theirs = ReadBytes(file);
+    } else {
+      theirs = RecordsFile({{"first", ""}, {"typed elsewhere", ""}});
+      std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << theirs;
+    }
+
+    AddEntry(mineDoc, mineUi, u"mine");
+    mineUi.messageAnswers = {c.answer};
+    Save(mineDoc, mineDialog, mineUi);
+    ASSERT_EQ(mineUi.messages.size(), 1u);
+    EXPECT_EQ(mineUi.messages[0].text, question);
+    EXPECT_EQ(mineUi.messages[0].buttons, Buttons::OkCancel);
+    EXPECT_EQ(mineDoc.hasfile, 1);
+    EXPECT_EQ(ReadBytes(file), c.answer == Answer::Ok ? mine : theirs);
+
+    // Having written the file, or been told of the change, this window asks
+    // again only about a change it has not written over.
+    mineUi.messages.clear();
+    if (c.answer == Answer::Cancel) {
+      mineUi.messageAnswers = {Answer::Ok};
+    }
+    Save(mineDoc, mineDialog, mineUi);
+    EXPECT_EQ(mineUi.MessageTexts(), c.answer == Answer::Ok ? Texts{} : Texts{question});
+    EXPECT_EQ(ReadBytes(file), mine);
+    mineUi.messages.clear();
+    Save(mineDoc, mineDialog, mineUi);
+    EXPECT_TRUE(mineUi.messages.empty());
+  }
+}
+
 TEST_F(FileCommands, CommentsFromAFileKeepTheirLineBreaks) {
   fs::path file = root / "lf.kum";
   std::string bytes = "\"a\",\"one\ntwo\",1\n";

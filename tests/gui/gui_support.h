@@ -57,6 +57,9 @@ struct SeenBox {
 
 // Closes the next message box with a key (Enter, Escape) and records it.
 void AnswerMessageBox(SeenBox& seen, int key);
+// The same as a keyboard does it: the press goes to the box, the release to
+// whatever has the focus once the press is handled.
+void AnswerMessageBoxFromTheKeyboard(SeenBox& seen, int key);
 
 // Types text into the next input box and closes it with a key, recording what it showed.
 void AnswerInputBox(SeenInput& seen, const QString& text, int key);

@@ -63,7 +63,7 @@ class WindowTest : public QObject {
     QCOMPARE(program->window.lblindex->text(), QStringLiteral(" 0 / 0"));
     QVERIFY(program->window.lblindex->alignment() & Qt::AlignRight);
     QVERIFY(program->window.cmb1->hasFocus());
-    QCOMPARE(program->app.cmbfocus, 1);
+    QCOMPARE(program->app.cmbfocus, Focus::List);
   }
 
   void menusCarryTheirCaptionsAndShortcuts_data() {
@@ -228,15 +228,36 @@ class WindowTest : public QObject {
     QCOMPARE(program->window.txtkomento->toPlainText(), QString());
   }
 
+  void theRefusalClosedFromTheKeyboardDoesNotComeBack_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void theRefusalClosedFromTheKeyboardDoesNotComeBack() {
+    QFETCH(int, key);
+    SeenBox seen;
+    AnswerMessageBoxFromTheKeyboard(seen, key);
+    TypeComment("x");
+    QVERIFY(WaitForNoModal());
+    QVERIFY(seen.seen);
+    // A box that came back would be up by now, or closed by the guard and counted.
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(UnexpectedModals(), QStringList());
+    QVERIFY(program->window.txtkomento->hasFocus());
+    QCOMPARE(program->window.txtkomento->toPlainText(), QString());
+  }
+
   void clickIntoTheCommentSelectsItAll() {
     AddThroughInputBox("entry");
     TypeComment("whole comment");
     program->Activate();
     program->window.cmb1->setFocus();
-    QCOMPARE(program->app.cmbfocus, 1);
+    QCOMPARE(program->app.cmbfocus, Focus::List);
     QWidget* viewport = program->window.txtkomento->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(program->app.cmbfocus, 0);
+    QCOMPARE(program->app.cmbfocus, Focus::Comment);
     QCOMPARE(program->window.txtkomento->textCursor().selectedText(),
              QStringLiteral("whole comment"));
   }
