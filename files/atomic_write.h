@@ -41,11 +41,4 @@ struct WriteResult {
 // refused. On failure target holds its old content, or keptCopy does.
 WriteResult WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// The file FolderAcceptsWrites writes and removes again.
-inline constexpr std::string_view kProbeFileName = ".kumomaru-probe";
-
-// Whether a file can be put into folder the way the program saves one; it tries,
-// since permissions alone do not tell, and leaves nothing behind.
-bool FolderAcceptsWrites(const std::filesystem::path& folder);
-
 }  // namespace kumo

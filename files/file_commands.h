@@ -1,6 +1,7 @@
 // Open, Save and Save As: moving the list between the window and a list file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -9,6 +10,13 @@
 #include "platform/platform.h"
 
 namespace kumo {
+
+// The largest list file Open reads: 32,767 records of 4 KiB each, an entry and
+// a comment of some two thousand Japanese characters, six times a full list of
+// usual texts; it also holds a single comment of several megabytes. A larger
+// file is refused before it is read, so that Open's memory stays a small
+// multiple of a file it takes.
+inline constexpr std::uintmax_t kMaxListFileBytes = std::uintmax_t{128} << 20;
 
 // What the file dialog keeps from one use to the next.
 struct FileDialogState {
@@ -32,6 +40,11 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui);
 // a file that fails partway keeps the records before the failure. Anything but a
 // complete read is told in a message box and leaves hasfile at 0.
 void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
+// What Open does once a file is chosen: name becomes the name in force and its
+// records replace the list, with the same messages; the window ends shown.
+// Also for a file named on the command line or dropped onto the window.
+void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
+                  const std::filesystem::path& name);
 
 // The settings the Save and the Open dialog are given.
 FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);

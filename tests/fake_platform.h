@@ -60,7 +60,8 @@ class FakePlatform : public Platform {
   int focusListCalls = 0;
   bool windowShown = true;
   std::vector<bool> windowShowCalls;
-  int outerHeight = 0;  // 0 until set
+  std::vector<bool> busyCalls;  // each SetBusy, in order
+  int outerHeight = 0;          // 0 until set
   std::map<Control, int> controlTops;
   bool toolbarVisible = true;
   std::map<MenuItem, bool> checked;
@@ -72,6 +73,7 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder = "/dev/null/program-folder";
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
+  bool installed = false;  // a portable copy unless a test says so
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
@@ -95,6 +97,7 @@ class FakePlatform : public Platform {
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }
   void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override { busyCalls.push_back(busy); }
   void SetOuterHeight(int twips) override { outerHeight = twips; }
   void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
   void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
@@ -106,6 +109,7 @@ class FakePlatform : public Platform {
   std::filesystem::path ProgramFolder() override { return programFolder; }
   std::filesystem::path UserConfigFolder() override { return userConfigFolder; }
   std::filesystem::path HomeFolder() override { return homeFolder; }
+  bool IsInstalled() override { return installed; }
 };
 
 }  // namespace kumo::testing

@@ -1,6 +1,7 @@
 #include "tests/gui/gui_support.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,17 @@ void Started::TypeComment(const QString& comment) {
     }
     QTest::keyClicks(window.txtkomento, lines[i]);
   }
+}
+
+std::unique_ptr<Started> StartAfresh() {
+  QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
+  return std::make_unique<Started>();
+}
+
+QStringList Finish(std::unique_ptr<Started>& program) {
+  CancelPendingModals();
+  program.reset();
+  return UnexpectedModals();
 }
 
 void CancelPendingModals() {

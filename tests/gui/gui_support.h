@@ -40,6 +40,12 @@ struct Started {
   bool quit = false;
 };
 
+// The program started afresh, with no settings file beside it.
+std::unique_ptr<Started> StartAfresh();
+// Ends program and whatever still waits for a modal box; returns the texts of
+// the modal boxes that came up unanswered, which a test expects to be none.
+QStringList Finish(std::unique_ptr<Started>& program);
+
 // Runs act on the next modal widget to come up (within a few seconds).
 void WhenModal(std::function<void(QWidget* modal)> act);
 // Drops every WhenModal still waiting: a test's records must not outlive it.
