@@ -1,7 +1,7 @@
 #include "entries/links.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
+#include "entries/link_chars.h"
+#include "entries/text.h"
 
 namespace kumo {
 
@@ -21,8 +21,8 @@ bool IsHex(char32_t c) {
 // Reads the code point at i and moves past it; an unpaired surrogate comes back as itself.
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   char32_t c = text[i++];
-  if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i])) {
-    c = U16_GET_SUPPLEMENTARY(c, text[i++]);
+  if (IsLeadSurrogate(c) && i < text.size() && IsTrailSurrogate(text[i])) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
   }
   return c;
 }
@@ -35,17 +35,7 @@ bool IsForbidden(char32_t c) {
            std::u16string_view(u"\"<>\\^`{|}").find(static_cast<char16_t>(c)) !=
                std::u16string_view::npos;
   }
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_SURROGATE:
-      return true;
-    default:
-      return U_IS_UNICODE_NONCHAR(c);
-  }
+  return ClassifyLinkChar(c) == LinkChar::kHidden;
 }
 
 bool IsHostCharacter(char32_t c) {
@@ -53,7 +43,7 @@ bool IsHostCharacter(char32_t c) {
     return IsAsciiAlnum(c) || c == u'-' || c == u'_';
   }
   // Letters, marks and digits of an international name; no lookalike punctuation.
-  return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+  return ClassifyLinkChar(c) == LinkChar::kName;
 }
 
 // Dot-separated labels, one trailing dot allowed, no label empty or starting or ending with '-'.

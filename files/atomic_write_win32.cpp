@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 // After <windows.h>, which it needs.
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -75,8 +76,8 @@ struct Security {
 
 // The temporary is opened without sharing, so that the leftover sweep of a
 // save running at the same time cannot delete it. When it is to replace a
-// file, only its owner may open it until ReplaceFileW gives it the old file's
-// security; a new file takes its folder's from the start, as it will keep it.
+// file, only its owner may open it until it is given the old file's access
+// list; a new file takes its folder's from the start, as it will keep it.
 HANDLE CreateTemporary(const fs::path& folder, const fs::path& target, bool replacing,
                        fs::path& path, DWORD& error) {
   Security owner;
@@ -141,36 +142,48 @@ bool MoveInto(const fs::path& from, const fs::path& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// Puts temporary in target's place. ReplaceFileW keeps the old file's attributes
-// and security; the old file is moved to a backup name first so that it can be
-// put back if the new one cannot take its place.
+// Gives to the file the access list that from has, inherited or its own.
+DWORD CopyAccessList(const fs::path& from, const fs::path& to) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, &list, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) {
+    return error;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  std::wstring name = to.wstring();
+  error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+  LocalFree(descriptor);
+  return error;
+}
+
+// Puts temporary in target's place with one rename, which replaces the old
+// file whole or not at all. ReplaceFileW moves the old file away first and the
+// new one in after it (Wine does so, with or without a backup name): a kill
+// between the two leaves no file. So the temporary takes the old file's access
+// list and attributes before the rename.
 DWORD Replace(const fs::path& target, const fs::path& temporary, bool replacing) {
-  if (!replacing) {
-    return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
-  }
-  fs::path backup = Beside(temporary.parent_path(), target, kCopyKind, 0);
-  if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
-                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    DeleteFileW(backup.c_str());
-    return ERROR_SUCCESS;
-  }
-  DWORD error = GetLastError();
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      // The old file went away meanwhile.
-      return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      // The old file is under the backup name and target is free.
-      if (MoveInto(temporary, target)) {
-        DeleteFileW(backup.c_str());
-        return ERROR_SUCCESS;
-      }
-      error = GetLastError();
-      MoveInto(backup, target);
+  if (replacing) {
+    DWORD error = CopyAccessList(target, temporary);
+    if (error != ERROR_SUCCESS) {
       return error;
-    default:
-      return error;
+    }
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      SetFileAttributesW(
+          temporary.c_str(),
+          attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    }
   }
+  return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
 }
 
 // The file a link leads to, when there is one; links that lead nowhere are left as named.
@@ -230,6 +243,10 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     // Marked read-only on purpose: replacing it would drop the mark silently.
     return Failure(ERROR_ACCESS_DENIED);
   }
+  if (replacing && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A file never takes a folder's place.
+    return Failure(ERROR_ACCESS_DENIED);
+  }
   RemoveLeftovers(folder, target);
   DWORD error = ERROR_SUCCESS;
   fs::path temporary;
@@ -241,7 +258,7 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   if (!ok) {
     error = GetLastError();
   }
-  // ReplaceFileW opens the temporary itself; from here to the replace another
+  // The temporary is set up and renamed by name; from here to the rename another
   // save's sweep could take it, which fails this save and leaves target whole.
   if (!CloseHandle(file) && ok) {
     ok = false;

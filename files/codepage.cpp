@@ -31,6 +31,16 @@ EncodedText Encode(std::u16string_view text, std::size_t size,
 
 }  // namespace
 
+// The same for every backend: the code page has no other lengths.
+std::size_t Cp932Size(std::u16string_view text) {
+  std::size_t size = 0;
+  for (char16_t c : text) {
+    // Below U+0080 and the half-width katakana take one byte, the rest two.
+    size += 2 - (c < 0x80) - (c >= 0xFF61 && c <= 0xFF9F);
+  }
+  return size;
+}
+
 DecodedText DecodeCp932(std::string_view bytes) {
   return Decode(bytes, &ReadCp932);
 }

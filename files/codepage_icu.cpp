@@ -196,15 +196,6 @@ std::size_t Walk(std::string_view bytes, char16_t*& out) {
 
 }  // namespace
 
-std::size_t Cp932Size(std::u16string_view text) {
-  std::size_t size = 0;
-  for (char16_t c : text) {
-    // Below U+0080 and the half-width katakana take one byte, the rest two.
-    size += 2 - (c < 0x80) - (c >= 0xFF61 && c <= 0xFF9F);
-  }
-  return size;
-}
-
 std::size_t WriteCp932(std::u16string_view text, char*& out) {
   const std::uint16_t* code = Table().code.data();
   char* p = out;

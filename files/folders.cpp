@@ -54,9 +54,17 @@ Created CreateAndRemove(const std::filesystem::path& file) {
 #endif
 }
 
+// Without a trailing separator: Windows' C runtime finds no folder named so,
+// and std::filesystem::equivalent is false there.
+std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& folder) {
+  return folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
+}
+
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code error;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
+  return !a.empty() && !b.empty() &&
+         std::filesystem::equivalent(WithoutTrailingSeparator(a), WithoutTrailingSeparator(b),
+                                     error);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "files/atomic_write.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_process.h"
 #include "tests/test_files.h"
+#ifndef _WIN32
+#include "tests/child_process.h"
+#endif
 
 namespace kumo {
 namespace {
@@ -37,6 +41,7 @@ class AtomicWrite : public ::testing::Test {
     return names;
   }
 
+#ifndef _WIN32
   // Starts saving bytes to target in a child and kills it as soon as a new
   // file is in the folder; gives back the names that the killed save left.
   std::set<fs::path> KillSaveOnceItsTemporaryIsMade(const fs::path& target,
@@ -53,6 +58,8 @@ class AtomicWrite : public ::testing::Test {
     return left;
   }
 
+#endif
+
   testing::TempFolder temp;
   fs::path folder = temp.path;
 };
@@ -68,6 +75,9 @@ TEST_F(AtomicWrite, CreatesAndReplacesLeavingNoTemporary) {
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
+// Windows keeps no POSIX modes or extended attributes, its links need a
+// privilege, and a killed save's leftovers are swept without tracing.
+#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   fs::path target = folder / "private.kum";
   ASSERT_TRUE(WriteFileAtomically(target, "a").ok);
@@ -290,6 +300,8 @@ TEST_F(AtomicWrite, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
   EXPECT_EQ(NamesInFolder(), expected);
 }
 
+#endif
+
 TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
   struct Case {
     const char* what;
@@ -297,11 +309,16 @@ TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
   };
   fs::path directory = folder / "a-folder";
   fs::create_directories(directory);
-  const Case cases[] = {
+  fs::path plain = folder / "plain";
+  ASSERT_TRUE(WriteFileAtomically(plain, "plain").ok);
+  std::vector<Case> cases = {
       {"missing folder", folder / "missing" / "list.kum"},
-      {"beneath a file", fs::path("/dev/null") / "list.kum"},
+      {"beneath a file", plain / "list.kum"},
       {"a folder in the way", directory},
   };
+#ifndef _WIN32
+  cases.push_back({"beneath a device", fs::path("/dev/null") / "list.kum"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteResult result = WriteFileAtomically(c.target, "bytes");
@@ -309,7 +326,8 @@ TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
     EXPECT_FALSE(result.reason.empty());
   }
   EXPECT_TRUE(fs::is_directory(directory));
-  EXPECT_EQ(FilesInFolder(), 1);
+  EXPECT_EQ(Read(plain), "plain");
+  EXPECT_EQ(FilesInFolder(), 2);
 }
 
 }  // namespace

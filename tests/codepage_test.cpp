@@ -1,7 +1,9 @@
 #include "files/codepage.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unicode/ucnv.h>
+#endif
 
 #include <memory>
 #include <optional>
@@ -137,6 +139,9 @@ TEST(Cp932, TextWithoutAnExactCodeFailsAtItsIndex) {
   }
 }
 
+// Windows builds have no ICU; there scripts/test-windows compares the whole
+// table of the Windows backend with the ICU one's instead.
+#ifndef _WIN32
 // ICU's strict converter, used whole-text as a reference for the tables.
 struct IcuCp932 {
   IcuCp932() {
@@ -223,6 +228,7 @@ TEST(Cp932, TablesAgreeWithIcuEverywhere) {
     }
   }
 }
+#endif
 
 TEST(Utf8, DecodesAndEncodesEveryPlane) {
   std::u16string text = u"a\u00E9\u301C\uFEFF\U0001F600\u0000z"s;

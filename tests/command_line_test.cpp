@@ -21,7 +21,8 @@ TEST(CommandLineTest, ReadsAtMostOneFileOrAskForHelpOrTheVersion) {
   const Case cases[] = {
       {{}, Action::Start, std::nullopt, ""},
       {{"list.kum"}, Action::Start, here / "list.kum", ""},
-      {{"/tmp/a list.kum"}, Action::Start, fs::path("/tmp/a list.kum"), ""},
+      // Absolute on POSIX; on Windows the current drive's.
+      {{"/tmp/a list.kum"}, Action::Start, fs::absolute("/tmp/a list.kum"), ""},
       {{"クモ丸.kum"}, Action::Start, here / "クモ丸.kum", ""},
       {{"--", "-odd.kum"}, Action::Start, here / "-odd.kum", ""},
       {{"-"}, Action::Start, here / "-", ""},
