@@ -75,7 +75,7 @@ enum Grapheme : std::uint32_t {
 // A contraction (the whole string) or a prefix rule (the prefix, then the
 // character it changes), with the elements of the contraction or character.
 struct Context {
-  std::uint32_t text;  // into kContextText
+  std::uint16_t text;  // into kContextText
   std::uint16_t length;
   std::uint32_t elements;  // a list reference
 };

@@ -306,7 +306,10 @@ int Run(const char* path) {
   std::vector<Context> contractionList;
   std::vector<Context> prefixList;
   auto addText = [&](const std::u16string& s) {
-    auto at = static_cast<std::uint32_t>(contextText.size());
+    auto at = static_cast<std::uint16_t>(contextText.size());
+    if (at != contextText.size()) {
+      Fail("too much context text");
+    }
     contextText.insert(contextText.end(), s.begin(), s.end());
     return at;
   };
