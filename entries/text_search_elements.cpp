@@ -66,27 +66,15 @@ Staged Stage(Read read) {
   return out;
 }
 
-// The table's runs, read out at first use.
-struct Tables {
-  Staged references;
-  Staged properties;
-};
-
-const Tables& SharedTables() {
-  static const Tables tables = {
-      Stage([](auto put) { ReadReferences(kReferenceRuns, kReferenceRunsSize, put); }),
-      Stage(
-          [](auto put) { ReadProperties(kPropertyRuns, kPropertyRunsSize, kPropertyValues, put); }),
-  };
-  return tables;
-}
-
 std::uint32_t Properties(char32_t c) {
-  return SharedTables().properties[c];
+  return PropertiesOf(c, kPropertyIndex, kPropertyBlocks, kPropertyValues);
 }
 
+// The references' runs, read out at first use.
 std::uint32_t Reference(char32_t c) {
-  return SharedTables().references[c];
+  static const Staged references =
+      Stage([](auto put) { ReadReferences(kReferenceRuns, kReferenceRunsSize, put); });
+  return references[c];
 }
 
 std::uint32_t GraphemeOf(char32_t c) {

@@ -80,12 +80,12 @@ struct Context {
   std::uint32_t elements;  // a list reference
 };
 
-// The references and the properties of all code points in order, as runs
-// (see ReadReferences and ReadProperties).
+// The references of all code points in order, as runs (see ReadReferences).
 extern const std::uint8_t kReferenceRuns[];
 extern const std::size_t kReferenceRunsSize;
-extern const std::uint8_t kPropertyRuns[];
-extern const std::size_t kPropertyRunsSize;
+// The properties: blocks of indices into kPropertyValues.
+extern const std::uint8_t kPropertyIndex[];
+extern const std::uint8_t kPropertyBlocks[];
 extern const std::uint32_t kPropertyValues[];
 extern const std::uint32_t kElements[];
 extern const char16_t kContextText[];
@@ -155,6 +155,11 @@ inline std::uint32_t UnassignedPrimary(char32_t c) {
 
 inline std::vector<std::uint32_t> UnassignedElements(char32_t c) {
   return SingleWeight(UnassignedPrimary(c));
+}
+
+inline std::uint32_t PropertiesOf(char32_t c, const std::uint8_t* index, const std::uint8_t* blocks,
+                                  const std::uint32_t* values) {
+  return values[blocks[std::size_t{index[c / kBlockSize]} * kBlockSize + c % kBlockSize]];
 }
 
 // A primary weight's top three bytes as a number, each byte counted from 2,
@@ -250,18 +255,6 @@ void ReadReferences(const std::uint8_t* runs, std::size_t size, Put put) {
         }
       }
     }
-  }
-}
-
-// Calls put(properties, count) for every code point in order: runs of one
-// value, each an index into kPropertyValues and a length.
-template <typename Put>
-void ReadProperties(const std::uint8_t* runs, std::size_t size, const std::uint32_t* values,
-                    Put put) {
-  RunReader in{runs};
-  while (in.at < runs + size) {
-    std::uint32_t value = values[in.Number()];
-    put(value, in.Number());
   }
 }
 

@@ -198,26 +198,38 @@ std::vector<std::uint8_t> ReferenceRuns(const std::vector<std::uint32_t>& refs) 
   return out.bytes;
 }
 
-// The properties as ReadProperties reads them; values get the index of
-// their first appearance.
-std::vector<std::uint8_t> PropertyRuns(const std::vector<std::uint32_t>& properties,
-                                       std::vector<std::uint32_t>& values) {
-  RunWriter out;
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::size_t i = 0; i < properties.size();) {
-    std::size_t n = 1;
-    while (i + n < properties.size() && properties[i + n] == properties[i]) {
-      ++n;
+// The properties as indices into the distinct values (in the order they
+// first appear), in blocks of them stored once.
+struct PropertyTable {
+  std::vector<std::uint32_t> values;
+  std::vector<std::uint8_t> index;
+  std::vector<std::uint8_t> blocks;
+};
+
+PropertyTable StageProperties(const std::vector<std::uint32_t>& properties) {
+  PropertyTable out;
+  std::map<std::uint32_t, std::uint8_t> valueIndex;
+  std::map<std::vector<std::uint8_t>, std::uint8_t> known;
+  for (std::size_t at = 0; at < properties.size(); at += kBlockSize) {
+    std::vector<std::uint8_t> block;
+    for (std::size_t i = at; i < at + kBlockSize; ++i) {
+      auto [it, added] =
+          valueIndex.emplace(properties[i], static_cast<std::uint8_t>(out.values.size()));
+      if (added) {
+        out.values.push_back(properties[i]);
+      }
+      block.push_back(it->second);
     }
-    auto [it, added] = index.emplace(properties[i], static_cast<std::uint32_t>(values.size()));
+    auto [it, added] = known.emplace(block, static_cast<std::uint8_t>(known.size()));
     if (added) {
-      values.push_back(properties[i]);
+      out.blocks.insert(out.blocks.end(), block.begin(), block.end());
     }
-    out.Number(it->second);
-    out.Number(static_cast<std::uint32_t>(n));
-    i += n;
+    out.index.push_back(it->second);
   }
-  return out.bytes;
+  if (out.values.size() > 256 || known.size() > 256) {
+    Fail("too many kinds of properties for bytes");
+  }
+  return out;
 }
 
 template <typename T>
@@ -400,8 +412,7 @@ int Run(const char* path) {
     refs[c] = pool.Add(lists[c]);
   }
   std::vector<std::uint8_t> referenceRuns = ReferenceRuns(refs);
-  std::vector<std::uint32_t> propertyValues;
-  std::vector<std::uint8_t> propertyRuns = PropertyRuns(properties, propertyValues);
+  PropertyTable propertyTable = StageProperties(properties);
 
   // Simple case folding, for needles that collation ignores altogether.
   std::vector<std::uint32_t> folds;
@@ -419,9 +430,9 @@ int Run(const char* path) {
          "#include \"entries/text_search_table.h\"\n\nnamespace kumo::search_table {\n\n";
   WriteArray(out, "std::uint8_t", "kReferenceRuns", referenceRuns);
   out << "const std::size_t kReferenceRunsSize = " << referenceRuns.size() << ";\n";
-  WriteArray(out, "std::uint8_t", "kPropertyRuns", propertyRuns);
-  out << "const std::size_t kPropertyRunsSize = " << propertyRuns.size() << ";\n";
-  WriteArray(out, "std::uint32_t", "kPropertyValues", propertyValues);
+  WriteArray(out, "std::uint8_t", "kPropertyIndex", propertyTable.index);
+  WriteArray(out, "std::uint8_t", "kPropertyBlocks", propertyTable.blocks);
+  WriteArray(out, "std::uint32_t", "kPropertyValues", propertyTable.values);
   WriteArray(out, "std::uint32_t", "kElements", pool.elements);
   WriteArray(out, "char16_t", "kContextText", contextText);
   WriteArray(out, "std::uint32_t", "kCaseFolds", folds);
@@ -444,14 +455,14 @@ int Run(const char* path) {
   ReadReferences(
       referenceRuns.data(), referenceRuns.size(),
       [&](std::uint32_t ref, std::uint32_t n) { backRefs.insert(backRefs.end(), n, ref); });
-  std::vector<std::uint32_t> backProperties;
-  ReadProperties(
-      propertyRuns.data(), propertyRuns.size(), propertyValues.data(),
-      [&](std::uint32_t p, std::uint32_t n) { backProperties.insert(backProperties.end(), n, p); });
-  if (backRefs != refs || backProperties != properties) {
+  if (backRefs != refs) {
     Fail("runs do not read back");
   }
   for (char32_t c = 0; c < kCodePoints; ++c) {
+    if (PropertiesOf(c, propertyTable.index.data(), propertyTable.blocks.data(),
+                     propertyTable.values.data()) != properties[c]) {
+      Fail("properties do not read back");
+    }
     std::vector<std::uint32_t> back;
     std::uint32_t ref = backRefs[c];
     if (ref == kUnassigned) {
@@ -469,10 +480,10 @@ int Run(const char* path) {
     }
   }
   std::printf(
-      "%zu elements, %zu bytes of reference runs, %zu of property runs, %zu contractions, "
+      "%zu elements, %zu bytes of reference runs, %zu property blocks, %zu contractions, "
       "%zu prefix rules\n",
-      pool.elements.size(), referenceRuns.size(), propertyRuns.size(), contractionList.size(),
-      prefixList.size());
+      pool.elements.size(), referenceRuns.size(), propertyTable.blocks.size() / kBlockSize,
+      contractionList.size(), prefixList.size());
   return 0;
 }
 
