@@ -1,8 +1,10 @@
 // One search pass over a list, to "not found", in both comparison modes, at
 // three list sizes; prints how much longer each case-insensitive pass takes
-// than the exact pass over the same texts.
+// than the exact pass over the same texts, and how long the first
+// case-insensitive compare takes to set up.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -126,6 +128,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
+  // The first case-insensitive compare builds the search's shared tables.
+  auto start = std::chrono::steady_clock::now();
+  kumo::ContainsText(u"text", u"a", false);
+  std::chrono::duration<double, std::milli> setUp = std::chrono::steady_clock::now() - start;
+  std::printf(
+      "First case-insensitive compare, shared tables built: %.1f ms (target: 50 ms at most)\n",
+      setUp.count());
   kumo::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -12,12 +12,69 @@ using namespace search_table;
 
 namespace {
 
-std::uint32_t Properties(char32_t c) {
-  return kPropertyBlocks[kPropertyIndex[c / kBlockSize] * kBlockSize + c % kBlockSize];
+// A value per code point, identical blocks of them stored once.
+struct Staged {
+  std::vector<std::uint16_t> index;
+  std::vector<std::uint32_t> blocks;
+
+  std::uint32_t operator[](char32_t c) const {
+    return blocks[std::size_t{index[c / kBlockSize]} * kBlockSize + c % kBlockSize];
+  }
+};
+
+template <typename Read>
+Staged Stage(Read read) {
+  Staged out;
+  out.index.reserve(kCodePoints / kBlockSize);
+  std::unordered_multimap<std::uint64_t, std::uint16_t> known;  // by a hash of the values
+  std::array<std::uint32_t, kBlockSize> block;
+  std::size_t filled = 0;
+  auto stored = [&](std::uint16_t id) {
+    return std::equal(block.begin(), block.end(), out.blocks.begin() + id * kBlockSize);
+  };
+  auto finish = [&] {
+    // Long runs make most blocks the same as the one before.
+    if (!out.index.empty() && stored(out.index.back())) {
+      out.index.push_back(out.index.back());
+      return;
+    }
+    std::uint64_t hash = 14695981039346656037u;
+    for (std::uint32_t value : block) {
+      hash = (hash ^ value) * 1099511628211u;
+    }
+    auto [first, last] = known.equal_range(hash);
+    auto it = std::find_if(first, last, [&](const auto& entry) { return stored(entry.second); });
+    if (it == last) {
+      auto id = static_cast<std::uint16_t>(out.blocks.size() / kBlockSize);
+      out.blocks.insert(out.blocks.end(), block.begin(), block.end());
+      it = known.emplace(hash, id);
+    }
+    out.index.push_back(it->second);
+  };
+  read([&](std::uint32_t value, std::size_t count) {
+    while (count > 0) {
+      std::size_t n = std::min(count, kBlockSize - filled);
+      std::fill_n(block.begin() + filled, n, value);
+      filled += n;
+      count -= n;
+      if (filled == kBlockSize) {
+        finish();
+        filled = 0;
+      }
+    }
+  });
+  return out;
 }
 
+std::uint32_t Properties(char32_t c) {
+  return PropertiesOf(c, kPropertyIndex, kPropertyBlocks, kPropertyValues);
+}
+
+// The references' runs, read out at first use.
 std::uint32_t Reference(char32_t c) {
-  return kElementBlocks[kElementIndex[c / kBlockSize] * kBlockSize + c % kBlockSize];
+  static const Staged references =
+      Stage([](auto put) { ReadReferences(kReferenceRuns, kReferenceRunsSize, put); });
+  return references[c];
 }
 
 std::uint32_t GraphemeOf(char32_t c) {
@@ -66,11 +123,6 @@ void AppendOwn(char32_t c, std::vector<std::uint32_t>& out) {
     }
   } else if ((ref & kInlineWeight) == kInlineWeight) {
     AppendSingle((ref & ~kInlineWeight) << 8, out);
-  } else if (ref & kOffsetRange) {
-    const OffsetRange& range = kOffsetRanges[ref & ~kOffsetRange];
-    AppendSingle(StepPrimary(range.basePrimary, range.compressible,
-                             (static_cast<std::int32_t>(c) - range.firstCodePoint) * range.step),
-                 out);
   } else {
     AppendList(ref, out);
   }

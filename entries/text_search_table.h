@@ -26,11 +26,10 @@ inline constexpr std::uint32_t kWeightMask = kFirst - 1;
 inline constexpr std::uint32_t kCountBits = 5;
 inline constexpr std::uint32_t kCountMask = (1u << kCountBits) - 1;
 inline constexpr std::size_t kMaxListLength = kCountMask;
-inline constexpr std::uint32_t kOffsetRange = 1u << 31;  // | index into kOffsetRanges
 inline constexpr std::uint32_t kUnassigned = 1u << 30;
 inline constexpr std::uint32_t kHangul = kUnassigned | 1;
 // | the top three bytes of a primary weight with common secondary and tertiary
-inline constexpr std::uint32_t kInlineWeight = kOffsetRange | kUnassigned;
+inline constexpr std::uint32_t kInlineWeight = 3u << 30;
 
 // Properties, per code point.
 inline constexpr std::uint32_t kGraphemeMask = 0x1f;  // ICU's UGraphemeClusterBreak value
@@ -73,31 +72,25 @@ enum Grapheme : std::uint32_t {
   kZwj = 17,
 };
 
-// Code points whose primary weights step evenly through a range.
-struct OffsetRange {
-  std::uint32_t basePrimary;
-  std::int32_t firstCodePoint;
-  std::uint8_t step;
-  bool compressible;  // the second byte avoids the compression bytes
-};
-
 // A contraction (the whole string) or a prefix rule (the prefix, then the
 // character it changes), with the elements of the contraction or character.
 struct Context {
-  std::uint32_t text;  // into kContextText
+  std::uint16_t text;  // into kContextText
   std::uint16_t length;
   std::uint32_t elements;  // a list reference
 };
 
-extern const std::uint16_t kElementIndex[];
-extern const std::uint32_t kElementBlocks[];
-extern const std::uint16_t kPropertyIndex[];
-extern const std::uint32_t kPropertyBlocks[];
+// The references of all code points in order, as runs (see ReadReferences).
+extern const std::uint8_t kReferenceRuns[];
+extern const std::size_t kReferenceRunsSize;
+// The properties: blocks of indices into kPropertyValues.
+extern const std::uint8_t kPropertyIndex[];
+extern const std::uint8_t kPropertyBlocks[];
+extern const std::uint32_t kPropertyValues[];
 extern const std::uint32_t kElements[];
 extern const char16_t kContextText[];
 extern const std::uint32_t kCaseFolds[];  // pairs: code point, folded; ascending
 extern const std::size_t kCaseFoldCount;
-extern const OffsetRange kOffsetRanges[];
 extern const Context kContractions[];  // ascending by text
 extern const std::size_t kContractionsCount;
 extern const Context kPrefixes[];  // ascending by text read backwards
@@ -164,27 +157,105 @@ inline std::vector<std::uint32_t> UnassignedElements(char32_t c) {
   return SingleWeight(UnassignedPrimary(c));
 }
 
-// ICU's three-byte primary stepping, skipping the byte values it reserves.
-inline std::uint32_t StepPrimary(std::uint32_t base, bool compressible, std::int32_t offset) {
-  offset += static_cast<std::int32_t>((base >> 8) & 0xff) - 2;
-  std::uint32_t primary = static_cast<std::uint32_t>(offset % 254 + 2) << 8;
-  offset /= 254;
-  if (compressible) {
-    offset += static_cast<std::int32_t>((base >> 16) & 0xff) - 4;
-    primary |= static_cast<std::uint32_t>(offset % 251 + 4) << 16;
-    offset /= 251;
-  } else {
-    offset += static_cast<std::int32_t>((base >> 16) & 0xff) - 2;
-    primary |= static_cast<std::uint32_t>(offset % 254 + 2) << 16;
-    offset /= 254;
-  }
-  return primary | ((base & 0xff000000) + (static_cast<std::uint32_t>(offset) << 24));
+inline std::uint32_t PropertiesOf(char32_t c, const std::uint8_t* index, const std::uint8_t* blocks,
+                                  const std::uint32_t* values) {
+  return values[blocks[std::size_t{index[c / kBlockSize]} * kBlockSize + c % kBlockSize]];
 }
 
-inline std::vector<std::uint32_t> RangeElements(const OffsetRange& range, char32_t c) {
-  return SingleWeight(
-      StepPrimary(range.basePrimary, range.compressible,
-                  (static_cast<std::int32_t>(c) - range.firstCodePoint) * range.step));
+// A primary weight's top three bytes as a number, each byte counted from 2,
+// the least ICU gives one; and back.
+inline std::int32_t PrimarySlot(std::uint32_t primary) {
+  auto byte = [&](int shift) { return static_cast<std::int32_t>((primary >> shift) & 0xff) - 2; };
+  return (byte(24) * 254 + byte(16)) * 254 + byte(8);
+}
+inline std::uint32_t SlotPrimary(std::int32_t slot) {
+  auto s = static_cast<std::uint32_t>(slot);
+  return (s / (254 * 254) + 2) << 24 | (s / 254 % 254 + 2) << 16 | (s % 254 + 2) << 8;
+}
+
+// The run encoding: a head byte (the kind in the top three bits, the length
+// less one below, or kLongRun and the length as a varint after), then the
+// kind's numbers as varints, signed ones zigzagged.
+enum RunKind : std::uint8_t {
+  kRunUnassigned,  // kUnassigned each
+  kRunHangul,      // kHangul each
+  kRunLists,       // each a list reference: its offset after the last list's end, signed; its count
+  kRunSteps,       // a step, signed: each weight that far past the last stepped one
+  kRunJump,        // a step, signed, for the first; the others step as the last run did
+  kRunTwoBytes,    // each a weight's top two bytes, in two bytes
+};
+inline constexpr std::uint8_t kLongRun = 31;
+
+struct RunReader {
+  const std::uint8_t* at;
+  std::uint32_t Number() {
+    std::uint32_t n = 0;
+    for (int shift = 0;; shift += 7) {
+      std::uint8_t b = *at++;
+      n |= static_cast<std::uint32_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) {
+        return n;
+      }
+    }
+  }
+  std::int32_t Signed() {
+    std::uint32_t n = Number();
+    return static_cast<std::int32_t>(n >> 1) ^ -static_cast<std::int32_t>(n & 1);
+  }
+  // The kind of the next run; its length goes to count.
+  RunKind Head(std::uint32_t& count) {
+    std::uint8_t head = *at++;
+    count = (head & 0x1f) == kLongRun ? Number() : (head & 0x1f) + 1u;
+    return static_cast<RunKind>(head >> 5);
+  }
+};
+
+// Calls put(reference, count) for every code point in order, count of them at once.
+template <typename Put>
+void ReadReferences(const std::uint8_t* runs, std::size_t size, Put put) {
+  RunReader in{runs};
+  std::int32_t slot = 0;
+  std::int32_t step = 0;
+  std::uint32_t listEnd = 0;
+  while (in.at < runs + size) {
+    std::uint32_t count = 0;
+    RunKind kind = in.Head(count);
+    if (kind == kRunUnassigned || kind == kRunHangul) {
+      put(kind == kRunHangul ? kHangul : kUnassigned, count);
+      continue;
+    }
+    if (kind == kRunJump) {
+      slot += in.Signed();
+      put(kInlineWeight | SlotPrimary(slot) >> 8, 1);
+      --count;
+    } else if (kind == kRunSteps) {
+      step = in.Signed();
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      switch (kind) {
+        case kRunUnassigned:
+        case kRunHangul:
+          break;
+        case kRunLists: {
+          std::uint32_t offset = listEnd + static_cast<std::uint32_t>(in.Signed());
+          std::uint32_t n = in.Number();
+          listEnd = offset + n;
+          put(offset << kCountBits | n, 1);
+          break;
+        }
+        case kRunSteps:
+        case kRunJump:
+          slot += step;
+          put(kInlineWeight | SlotPrimary(slot) >> 8, 1);
+          break;
+        case kRunTwoBytes: {
+          std::uint32_t lead = *in.at++;
+          put(kInlineWeight | lead << 16 | static_cast<std::uint32_t>(*in.at++) << 8, 1);
+          break;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace kumo::search_table

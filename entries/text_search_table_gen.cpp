@@ -110,22 +110,124 @@ struct Pool {
   }
 };
 
-// Two-stage table: identical blocks of values are stored once.
-struct Staged {
-  std::vector<std::uint16_t> index;
-  std::vector<std::uint32_t> blocks;
+struct RunWriter {
+  std::vector<std::uint8_t> bytes;
+  void Number(std::uint32_t n) {
+    for (; n >= 0x80; n >>= 7) {
+      bytes.push_back(static_cast<std::uint8_t>(n | 0x80));
+    }
+    bytes.push_back(static_cast<std::uint8_t>(n));
+  }
+  void Signed(std::int32_t n) {
+    Number(static_cast<std::uint32_t>(n) << 1 ^ static_cast<std::uint32_t>(n >> 31));
+  }
+  void Head(RunKind kind, std::size_t count) {
+    if (count <= kLongRun) {
+      bytes.push_back(static_cast<std::uint8_t>(kind << 5 | (count - 1)));
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(kind << 5 | kLongRun));
+      Number(static_cast<std::uint32_t>(count));
+    }
+  }
 };
 
-Staged Stage(const std::vector<std::uint32_t>& values) {
-  Staged out;
-  std::map<std::vector<std::uint32_t>, std::uint16_t> known;
-  for (std::size_t at = 0; at < values.size(); at += kBlockSize) {
-    std::vector<std::uint32_t> block(values.begin() + at, values.begin() + at + kBlockSize);
-    auto [it, added] = known.emplace(block, static_cast<std::uint16_t>(known.size()));
+RunKind KindOf(std::uint32_t ref) {
+  if (ref == kUnassigned)
+    return kRunUnassigned;
+  if (ref == kHangul)
+    return kRunHangul;
+  if ((ref & kInlineWeight) != kInlineWeight)
+    return kRunLists;
+  return (ref & 0xff) == 0 ? kRunTwoBytes : kRunSteps;
+}
+
+// The references as ReadReferences reads them: a weight of three bytes
+// steps from the one before, and a run keeps the step while it lasts.
+std::vector<std::uint8_t> ReferenceRuns(const std::vector<std::uint32_t>& refs) {
+  RunWriter out;
+  std::int32_t slot = 0;
+  std::int32_t step = 0;
+  std::uint32_t listEnd = 0;
+  auto slotAt = [&](std::size_t i) { return PrimarySlot((refs[i] & ~kInlineWeight) << 8); };
+  // How many weights from i on step by step, the first from slot.
+  auto stepping = [&](std::size_t i, std::int32_t from, std::int32_t by) {
+    std::size_t n = 0;
+    for (; i + n < refs.size() && KindOf(refs[i + n]) == kRunSteps && slotAt(i + n) == from + by;
+         ++n) {
+      from += by;
+    }
+    return n;
+  };
+  for (std::size_t i = 0; i < refs.size();) {
+    RunKind kind = KindOf(refs[i]);
+    std::size_t n = 1;
+    if (kind == kRunSteps) {
+      std::int32_t jump = slotAt(i) - slot;
+      std::size_t kept = 1 + stepping(i + 1, slotAt(i), step);
+      n = stepping(i, slot, jump);
+      if (n > kept) {
+        out.Head(kRunSteps, n);
+        out.Signed(jump);
+        step = jump;
+      } else {
+        n = kept;
+        out.Head(kRunJump, n);
+        out.Signed(jump);
+      }
+      slot = slotAt(i + n - 1);
+      i += n;
+      continue;
+    }
+    while (i + n < refs.size() && KindOf(refs[i + n]) == kind) {
+      ++n;
+    }
+    out.Head(kind, n);
+    for (std::size_t k = i; k < i + n; ++k) {
+      if (kind == kRunLists) {
+        std::uint32_t offset = refs[k] >> kCountBits;
+        out.Signed(static_cast<std::int32_t>(offset - listEnd));
+        out.Number(refs[k] & kCountMask);
+        listEnd = offset + (refs[k] & kCountMask);
+      } else if (kind == kRunTwoBytes) {
+        out.bytes.push_back(static_cast<std::uint8_t>(refs[k] >> 16));
+        out.bytes.push_back(static_cast<std::uint8_t>(refs[k] >> 8));
+      }
+    }
+    i += n;
+  }
+  return out.bytes;
+}
+
+// The properties as indices into the distinct values (in the order they
+// first appear), in blocks of them stored once.
+struct PropertyTable {
+  std::vector<std::uint32_t> values;
+  std::vector<std::uint8_t> index;
+  std::vector<std::uint8_t> blocks;
+};
+
+PropertyTable StageProperties(const std::vector<std::uint32_t>& properties) {
+  PropertyTable out;
+  std::map<std::uint32_t, std::uint8_t> valueIndex;
+  std::map<std::vector<std::uint8_t>, std::uint8_t> known;
+  for (std::size_t at = 0; at < properties.size(); at += kBlockSize) {
+    std::vector<std::uint8_t> block;
+    for (std::size_t i = at; i < at + kBlockSize; ++i) {
+      auto [it, added] =
+          valueIndex.emplace(properties[i], static_cast<std::uint8_t>(out.values.size()));
+      if (added) {
+        out.values.push_back(properties[i]);
+      }
+      block.push_back(it->second);
+    }
+    auto [it, added] = known.emplace(block, static_cast<std::uint8_t>(known.size()));
     if (added) {
       out.blocks.insert(out.blocks.end(), block.begin(), block.end());
     }
     out.index.push_back(it->second);
+  }
+  if (out.values.size() > 256 || known.size() > 256) {
+    Fail("too many kinds of properties for bytes");
   }
   return out;
 }
@@ -216,7 +318,10 @@ int Run(const char* path) {
   std::vector<Context> contractionList;
   std::vector<Context> prefixList;
   auto addText = [&](const std::u16string& s) {
-    auto at = static_cast<std::uint32_t>(contextText.size());
+    auto at = static_cast<std::uint16_t>(contextText.size());
+    if (at != contextText.size()) {
+      Fail("too much context text");
+    }
     contextText.insert(contextText.end(), s.begin(), s.end());
     return at;
   };
@@ -277,19 +382,15 @@ int Run(const char* path) {
     return x < y;
   });
 
-  // Each code point alone: its own list, an offset range, an unassigned
-  // weight or a Hangul syllable taken apart.
-  std::vector<OffsetRange> ranges;
+  // Each code point alone: its own list, an unassigned weight, a Hangul
+  // syllable taken apart, or one weight of two or three bytes.
   std::vector<std::uint32_t> refs(kCodePoints, 0);
   std::vector<std::vector<std::uint32_t>> lists(kCodePoints);
-  std::vector<std::uint32_t> primaries(kCodePoints);
   for (char32_t c = 0; c < kCodePoints; ++c) {
     lists[c] = Group(Utf16(c));
-    primaries[c] = ElementsPrimary(lists[c]);
-  }
-  for (char32_t c = 0; c < kCodePoints;) {
+    std::uint32_t primary = ElementsPrimary(lists[c]);
     if (lists[c] == UnassignedElements(c)) {
-      refs[c++] = kUnassigned;
+      refs[c] = kUnassigned;
       continue;
     }
     if (c >= kHangulFirst && c <= kHangulLast) {
@@ -299,51 +400,19 @@ int Run(const char* path) {
           parts.push_back(parts.empty() ? e : e & ~kFirst);
       }
       if (parts == lists[c] && !(properties[c] & (kStartsContraction | kHasPrefix))) {
-        refs[c++] = kHangul;
+        refs[c] = kHangul;
         continue;
       }
     }
-    // A run of single weights spaced evenly, as ICU stores Han characters.
-    std::size_t run = 1;
-    std::uint32_t base = primaries[c];
-    auto plain = [&](char32_t k) { return !(properties[k] & kStartsContraction); };
-    if (base != 0 && c + 1 < kCodePoints && primaries[c + 1] != 0 && plain(c)) {
-      for (int step = 1; step < 128 && run == 1; ++step) {
-        for (bool compressible : {false, true}) {
-          if (StepPrimary(base, compressible, 0) != base ||
-              StepPrimary(base, compressible, step) != primaries[c + 1]) {
-            continue;
-          }
-          std::size_t n = 1;
-          while (c + n < kCodePoints && plain(c + n) &&
-                 primaries[c + n] ==
-                     StepPrimary(base, compressible, static_cast<std::int32_t>(n) * step)) {
-            ++n;
-          }
-          if (n >= 16) {
-            run = n;
-            ranges.push_back({base, static_cast<std::int32_t>(c), static_cast<std::uint8_t>(step),
-                              compressible});
-            break;
-          }
-        }
-      }
-    }
-    if (run > 1) {
-      for (std::size_t k = 0; k < run; ++k) {
-        refs[c + k] = kOffsetRange | static_cast<std::uint32_t>(ranges.size() - 1);
-      }
-      c += static_cast<char32_t>(run);
-      continue;
-    }
-    if (primaries[c] != 0 && (primaries[c] & 0xff) == 0) {
-      refs[c] = kInlineWeight | primaries[c] >> 8;
-      ++c;
+    if (primary != 0 && (primary & 0xff) == 0 &&
+        ((primary & 0xff00) == 0 || SlotPrimary(PrimarySlot(primary)) == primary)) {
+      refs[c] = kInlineWeight | primary >> 8;
       continue;
     }
     refs[c] = pool.Add(lists[c]);
-    ++c;
   }
+  std::vector<std::uint8_t> referenceRuns = ReferenceRuns(refs);
+  PropertyTable propertyTable = StageProperties(properties);
 
   // Simple case folding, for needles that collation ignores altogether.
   std::vector<std::uint32_t> folds;
@@ -355,27 +424,19 @@ int Run(const char* path) {
     }
   }
 
-  Staged refTable = Stage(refs);
-  Staged propertyTable = Stage(properties);
   std::ostringstream out;
   out << "// Generated by text_search_table_gen from ICU " << U_ICU_VERSION
       << " (the \"ja\" collator, secondary strength). Do not edit.\n"
          "#include \"entries/text_search_table.h\"\n\nnamespace kumo::search_table {\n\n";
-  WriteArray(out, "std::uint16_t", "kElementIndex", refTable.index);
-  WriteArray(out, "std::uint32_t", "kElementBlocks", refTable.blocks);
-  WriteArray(out, "std::uint16_t", "kPropertyIndex", propertyTable.index);
-  WriteArray(out, "std::uint32_t", "kPropertyBlocks", propertyTable.blocks);
+  WriteArray(out, "std::uint8_t", "kReferenceRuns", referenceRuns);
+  out << "const std::size_t kReferenceRunsSize = " << referenceRuns.size() << ";\n";
+  WriteArray(out, "std::uint8_t", "kPropertyIndex", propertyTable.index);
+  WriteArray(out, "std::uint8_t", "kPropertyBlocks", propertyTable.blocks);
+  WriteArray(out, "std::uint32_t", "kPropertyValues", propertyTable.values);
   WriteArray(out, "std::uint32_t", "kElements", pool.elements);
   WriteArray(out, "char16_t", "kContextText", contextText);
   WriteArray(out, "std::uint32_t", "kCaseFolds", folds);
   out << "const std::size_t kCaseFoldCount = " << folds.size() / 2 << ";\n";
-  out << "const OffsetRange kOffsetRanges[] = {\n";
-  for (const OffsetRange& r : ranges) {
-    out << "    {0x" << std::hex << r.basePrimary << std::dec << ", 0x" << std::hex
-        << r.firstCodePoint << std::dec << ", " << int{r.step} << ", "
-        << (r.compressible ? "true" : "false") << "},\n";
-  }
-  out << "};\n";
   for (auto [name, list] :
        {std::pair{"kContractions", &contractionList}, std::pair{"kPrefixes", &prefixList}}) {
     out << "const Context " << name << "[] = {\n";
@@ -389,18 +450,27 @@ int Run(const char* path) {
   out << "\n}  // namespace kumo::search_table\n";
   std::ofstream(path) << out.str();
 
-  // Read everything back through the same accessors the search uses.
+  // Read everything back through the same readers the search uses.
+  std::vector<std::uint32_t> backRefs;
+  ReadReferences(
+      referenceRuns.data(), referenceRuns.size(),
+      [&](std::uint32_t ref, std::uint32_t n) { backRefs.insert(backRefs.end(), n, ref); });
+  if (backRefs != refs) {
+    Fail("runs do not read back");
+  }
   for (char32_t c = 0; c < kCodePoints; ++c) {
+    if (PropertiesOf(c, propertyTable.index.data(), propertyTable.blocks.data(),
+                     propertyTable.values.data()) != properties[c]) {
+      Fail("properties do not read back");
+    }
     std::vector<std::uint32_t> back;
-    std::uint32_t ref = refs[c];
+    std::uint32_t ref = backRefs[c];
     if (ref == kUnassigned) {
       back = UnassignedElements(c);
     } else if (ref == kHangul) {
       back = lists[c];
     } else if ((ref & kInlineWeight) == kInlineWeight) {
       back = SingleWeight((ref & ~kInlineWeight) << 8);
-    } else if (ref & kOffsetRange) {
-      back = RangeElements(ranges[ref & ~kOffsetRange], c);
     } else {
       back.assign(pool.elements.begin() + (ref >> kCountBits),
                   pool.elements.begin() + (ref >> kCountBits) + (ref & kCountMask));
@@ -410,11 +480,10 @@ int Run(const char* path) {
     }
   }
   std::printf(
-      "%zu elements, %zu element blocks, %zu property blocks, %zu ranges, %zu contractions, "
+      "%zu elements, %zu bytes of reference runs, %zu property blocks, %zu contractions, "
       "%zu prefix rules\n",
-      pool.elements.size(), refTable.blocks.size() / kBlockSize,
-      propertyTable.blocks.size() / kBlockSize, ranges.size(), contractionList.size(),
-      prefixList.size());
+      pool.elements.size(), referenceRuns.size(), propertyTable.blocks.size() / kBlockSize,
+      contractionList.size(), prefixList.size());
   return 0;
 }
 
