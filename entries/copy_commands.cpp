@@ -7,8 +7,8 @@
 
 namespace kumo {
 
-void CopyText(const Document& doc, std::uint8_t cmbfocus, Platform& ui) {
-  if (cmbfocus == 1) {
+void CopyText(const Document& doc, Focus cmbfocus, Platform& ui) {
+  if (cmbfocus == Focus::List) {
     ui.SetClipboardText(SelectedText(doc));
     return;
   }
@@ -16,16 +16,11 @@ void CopyText(const Document& doc, std::uint8_t cmbfocus, Platform& ui) {
   ui.SetClipboardText(WithCrLf(ui.CommentText()));
 }
 
-void OpenBookmark(const Document& doc, std::uint8_t cmbfocus, bool bookmarkOn, Platform& ui) {
+void OpenBookmark(const Document& doc, Focus cmbfocus, bool bookmarkOn, Platform& ui) {
   if (!bookmarkOn) {
     return;
   }
-  std::u16string text;
-  if (cmbfocus == 1) {
-    text = SelectedText(doc);
-  } else if (cmbfocus == 0) {
-    text = ui.CommentText();
-  }
+  std::u16string text = cmbfocus == Focus::List ? SelectedText(doc) : ui.CommentText();
   if (!IsLink(text)) {
     return;
   }

@@ -11,10 +11,13 @@
 
 namespace kumo {
 
-// Puts the selected entry (cmbfocus 1) or the whole comment (cmbfocus 0) on the clipboard.
-void CopyText(const Document& doc, std::uint8_t cmbfocus, Platform& ui);
+// Which of the two text-bearing boxes had the focus last (cmbfocus).
+enum class Focus : std::uint8_t { Comment = 0, List = 1 };
+
+// Puts the selected entry (Focus::List) or the whole comment on the clipboard.
+void CopyText(const Document& doc, Focus cmbfocus, Platform& ui);
 
 // With the bookmark feature on, opens the selected entry or the comment when it is a link.
-void OpenBookmark(const Document& doc, std::uint8_t cmbfocus, bool bookmarkOn, Platform& ui);
+void OpenBookmark(const Document& doc, Focus cmbfocus, bool bookmarkOn, Platform& ui);
 
 }  // namespace kumo

@@ -15,10 +15,6 @@ std::u16string Quoted(std::u16string_view text) {
   return quoted;
 }
 
-bool HasSelection(const Document& doc) {
-  return Count(doc) != 0 && doc.selection >= 0 && doc.selection < Count(doc);
-}
-
 }  // namespace
 
 bool AddEntry(Document& doc, Platform& ui, std::u16string_view text) {

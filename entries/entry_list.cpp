@@ -5,10 +5,7 @@
 namespace kumo {
 
 std::u16string SelectedText(const Document& doc) {
-  if (doc.selection < 0 || doc.selection >= Count(doc)) {
-    return {};
-  }
-  return doc.items[doc.selection];
+  return HasSelection(doc) ? doc.items[doc.selection] : std::u16string();
 }
 
 std::u16string PositionText(const Document& doc) {
@@ -16,9 +13,8 @@ std::u16string PositionText(const Document& doc) {
 }
 
 void ShowSelection(const Document& doc, Platform& ui) {
-  // komento is never read at -1: nothing selected shows an empty box.
-  bool selected = doc.selection >= 0 && doc.selection < Count(doc);
-  ui.SetCommentText(selected ? std::u16string_view(doc.komento[doc.selection]) : u"");
+  // Nothing selected shows an empty box.
+  ui.SetCommentText(HasSelection(doc) ? std::u16string_view(doc.komento[doc.selection]) : u"");
   ui.SetPositionLabel(PositionText(doc));
 }
 

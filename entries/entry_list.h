@@ -24,6 +24,16 @@ inline int Count(const Document& doc) {
   return static_cast<int>(doc.items.size());
 }
 
+// Whether pos is the position of an entry.
+inline bool IsEntry(const Document& doc, int pos) {
+  return pos >= 0 && pos < Count(doc);
+}
+
+// Whether an entry is selected; komento is read only then.
+inline bool HasSelection(const Document& doc) {
+  return IsEntry(doc, doc.selection);
+}
+
 // The text of the selected entry, empty when nothing is selected.
 std::u16string SelectedText(const Document& doc);
 

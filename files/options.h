@@ -1,4 +1,5 @@
-// The five options under "設定", their check marks and the settings file.
+// The five options under "設定": their flags, their check marks and saving
+// them to the settings file. What they do to the window is the window's part.
 #pragma once
 
 #include <array>
@@ -20,18 +21,7 @@ struct Options {
 // The menu item that carries an option's check mark.
 MenuItem MenuOf(Option option);
 
-// Reads the settings file into the flags and applies them; called once at start-up.
-// Without a readable file every flag stays 0.
-void LoadSettings(Options& options, Platform& ui);
 // Writes the five flags to the settings file; when it cannot, says so once per run.
 void SaveSettings(Options& options, Platform& ui);
-// The Click of an option's menu item: flips it, applies it, saves the settings.
-void ToggleOption(Options& options, Platform& ui, Option option);
-// Puts the window on top of all others (1) or back among them (0): 1 on success,
-// 0 on failure. Any other mode does nothing and gives 0.
-int SetTopmost(Platform& ui, int mode);
-// Hides (setpro 1) or shows the toolbar, moves the controls below it to match
-// and sets the window's height and menupro's check mark.
-void ApplyToolbar(const Options& options, Platform& ui);
 
 }  // namespace kumo

@@ -3,8 +3,17 @@
 // A front end (Qt, Win32) implements Platform; so does the fake in the tests.
 // Texts are UTF-16. Line breaks cross this interface as CR LF from the core;
 // text read back may come with LF and the core normalises it.
-// No method here raises an event back into the core: the core runs the
-// handling that follows a programmatic change itself.
+// Events back into the core: the core runs the handling that follows its own
+// changes itself (ShowSelection after a selection, cmbfocus after FocusList),
+// so no method here needs to raise an event. Only focus moves may come back,
+// as the GotFocus of the control that gets the focus: after FocusList, on
+// showing the window, and when a modal box closes and the focus returns.
+// The core's GotFocus handling gives the same state either way. Nothing else
+// comes back: not the list's Click, nor a change of the comment's text.
+//
+// Failures: methods that can fail and whose failure the core tells say so by
+// their result, as given beside each; the rest have no failure the core could
+// act on.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +69,8 @@ class Platform {
   virtual ~Platform() = default;
 
   // --- Modal boxes, titled "クモ丸", no icon, OK the default, Escape is Cancel.
+  // While one is up no event of the window reaches the core; as it closes the
+  // focus returns to the control that had it.
   // Shows text with the given buttons and returns the user's answer.
   virtual Answer ShowMessage(std::u16string_view text, Buttons buttons) = 0;
   // Shows prompt with an empty edit line; returns the text typed, or empty on Cancel.
@@ -90,11 +101,14 @@ class Platform {
   virtual void SelectCommentText(int start, int length) = 0;
   // Sets the text of lblindex.
   virtual void SetPositionLabel(std::u16string_view text) = 0;
-  // Moves the keyboard focus to cmb1.
+  // Moves the keyboard focus to cmb1. It may raise cmb1's GotFocus (Qt and
+  // Win32 do when the focus moves) or not (the list had it already, the
+  // window is not active): the core sets cmbfocus itself afterwards.
   virtual void FocusList() = 0;
 
   // --- The window. Places and sizes are twips (1/1440 inch).
-  // Shows or hides the main window.
+  // Shows or hides the main window. Showing may give a control the focus
+  // (its GotFocus).
   virtual void ShowMainWindow(bool shown) = 0;
   // Sets the window's outer height, title and menu bar included.
   virtual void SetOuterHeight(int twips) = 0;
@@ -102,19 +116,23 @@ class Platform {
   virtual void SetControlTop(Control control, int twips) = 0;
   // Shows or hides the toolbar toolber1.
   virtual void SetToolbarVisible(bool visible) = 0;
-  // Sets or clears the check mark of a menu item.
+  // Sets or clears the check mark of a menu item; no Click follows.
   virtual void SetChecked(MenuItem item, bool checked) = 0;
-  // Keeps the window above all others, or puts it back among them; false on failure.
+  // Keeps the window above all others, or puts it back among them. True when
+  // the window system took the request; false when it refused it or has no
+  // such state (a window manager may still ignore a request it took).
   virtual bool SetTopmost(bool topmost) = 0;
   // Ends the program at once; no further events reach the core.
   virtual void Quit() = 0;
 
   // --- The desktop.
-  // Replaces the clipboard's content with text, in the platform's own line breaks.
+  // Replaces the clipboard's content with text, in the platform's own line
+  // breaks. A clipboard that another program holds is not reported.
   virtual void SetClipboardText(std::u16string_view text) = 0;
-  // Hands one absolute http(s) URL to the default browser, never a shell; false if it failed.
+  // Hands one absolute http(s) URL to the default browser, never a shell;
+  // false when the URL was refused or no browser could be started.
   virtual bool OpenUrl(std::u16string_view url) = 0;
-  // The folder that holds the program file.
+  // The folder that holds the program file; empty when it cannot be found.
   virtual std::filesystem::path ProgramFolder() = 0;
   // The user's own folder for this program's settings (it may not exist yet).
   virtual std::filesystem::path UserConfigFolder() = 0;

@@ -13,8 +13,8 @@ namespace {
 using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
 
-constexpr std::uint8_t kList = 1;
-constexpr std::uint8_t kComment = 0;
+constexpr Focus kList = Focus::List;
+constexpr Focus kComment = Focus::Comment;
 constexpr std::u16string_view kCannotOpen = u"リンクを開けませんでした。";
 
 // Three entries with their comments; the window shows the selected one.
@@ -33,7 +33,7 @@ class Copy : public ::testing::Test {
 TEST_F(Copy, TakesTheBoxThatHadTheFocusLast) {
   struct Case {
     const char* name;
-    std::uint8_t cmbfocus;
+    Focus cmbfocus;
     Position selection;
     std::u16string_view commentBox;  // what the comment box holds, as read back
     std::u16string_view clipboard;
@@ -81,7 +81,7 @@ TEST_F(Copy, AnEmptyListCopiesAnEmptyText) {
 struct BookmarkCase {
   const char* name;
   bool bookmarkOn;
-  std::uint8_t cmbfocus;
+  Focus cmbfocus;
   std::u16string_view entry;  // the selected entry's text ("" with nothing selected)
   std::u16string_view commentBox;
   bool openUrlSucceeds;

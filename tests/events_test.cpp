@@ -11,6 +11,9 @@ namespace {
 using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
 
+// Keys the list moves its own selection with (Windows virtual-key codes).
+constexpr int kEnd = 35, kHome = 36, kUp = 38, kDown = 40;
+
 class Events : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,6 +25,12 @@ class Events : public ::testing::Test {
   void Add(std::u16string text) {
     ui.inputAnswers.push_back(std::move(text));
     OnMenuClick(app, MenuItem::menutuika);
+  }
+
+  // A key pressed and released in the comment box.
+  void TypeKey(int key) {
+    OnCommentKeyDown(app, key);
+    OnCommentKeyUp(app, key);
   }
 
   FakePlatform ui;
@@ -40,20 +49,20 @@ TEST_F(Events, StartUpShowsTheWindowWithTheFocusInTheList) {
 
 TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
   OnListGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 1);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
   ui.commentText = u"whole comment";
   OnCommentGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 0);
+  EXPECT_EQ(app.cmbfocus, Focus::Comment);
   EXPECT_EQ(ui.commentSelStart, 0);
   EXPECT_EQ(ui.commentSelLength, 13);
   OnListGotFocus(app);
-  EXPECT_EQ(app.cmbfocus, 1);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
 TEST_F(Events, ChoosingAnEntryShowsItsComment) {
   Add(u"a");
   ui.commentText = u"first";
-  OnCommentKeyUp(app);
+  TypeKey('T');
   Add(u"b");
   OnListClick(app, 0);
   EXPECT_EQ(app.doc.selection, 0);
@@ -73,11 +82,12 @@ TEST_F(Events, CommentChangedWithoutAKeyIsStoredToo) {
 }
 
 TEST_F(Events, CommentChangedWithAnEmptyListIsRefusedEitherWay) {
-  for (auto change : {&OnCommentKeyUp, &OnCommentEdited}) {
-    ui.commentText = u"x";
-    change(app);
-    EXPECT_EQ(ui.commentText, u"");
-  }
+  ui.commentText = u"x";
+  TypeKey('X');
+  EXPECT_EQ(ui.commentText, u"");
+  ui.commentText = u"x";
+  OnCommentEdited(app);
+  EXPECT_EQ(ui.commentText, u"");
   EXPECT_EQ(ui.MessageTexts(), Texts(2, u"コメントを入力する前に文字列を入力して下さい"));
 }
 
@@ -87,8 +97,8 @@ TEST_F(Events, ListKeys) {
     bool asksToDelete;
   };
   const Case cases[] = {
-      {vk::Delete, true}, {vk::Return, false}, {vk::Up, false}, {vk::Down, false},
-      {vk::Home, false},  {vk::End, false},    {'A', false},    {0, false},
+      {vk::Delete, true}, {vk::Return, false}, {kUp, false}, {kDown, false},
+      {kHome, false},     {kEnd, false},       {'A', false}, {0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

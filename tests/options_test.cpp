@@ -1,4 +1,4 @@
-#include "files/options.h"
+#include "window/option_effects.h"
 
 #include <gtest/gtest.h>
 

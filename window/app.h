@@ -1,8 +1,9 @@
 // Everything the program holds for the life of its one window.
 #pragma once
 
-#include <cstdint>
+#include <vector>
 
+#include "entries/copy_commands.h"
 #include "entries/entry_list.h"
 #include "files/file_commands.h"
 #include "files/options.h"
@@ -16,8 +17,9 @@ struct App {
   Platform& ui;
   Document doc;
   Options options;
-  FileDialogState dialog;     // cmndlg1
-  std::uint8_t cmbfocus = 0;  // 1: cmb1 had the focus last; 0: txtkomento
+  FileDialogState dialog;            // cmndlg1
+  Focus cmbfocus = Focus::Comment;   // 0 at start; start-up moves the focus to cmb1
+  std::vector<int> commentKeysDown;  // pressed in txtkomento, not yet released
 };
 
 }  // namespace kumo

@@ -1,10 +1,11 @@
 #include "window/events.h"
 
-#include <optional>
+#include <algorithm>
 
 #include "entries/copy_commands.h"
 #include "entries/edit_commands.h"
 #include "entries/search.h"
+#include "window/option_effects.h"
 
 namespace kumo {
 
@@ -24,28 +25,11 @@ void Version(App& app) {
   app.ui.ShowMessage(u"クモ丸　Ver2.0", Buttons::Ok);
 }
 
-// The menu item whose command a toolbar button runs; separators run nothing.
-std::optional<MenuItem> ToolbarCommand(int index) {
-  switch (index) {
-    case 2:
-      return MenuItem::menunew;
-    case 3:
-      return MenuItem::menuopen;
-    case 4:
-      return MenuItem::menuuesave;
-    case 6:
-      return MenuItem::menutuika;
-    case 7:
-      return MenuItem::menusyusei;
-    case 8:
-      return MenuItem::menudel;
-    case 9:
-      return MenuItem::menucopy;
-    case 10:
-      return MenuItem::menusarch;
-    default:
-      return std::nullopt;
-  }
+// FocusList may or may not raise the list's GotFocus (not when the list has
+// the focus already, nor while the window is inactive): the core says it.
+void FocusList(App& app) {
+  app.ui.FocusList();
+  app.cmbfocus = Focus::List;
 }
 
 }  // namespace
@@ -53,7 +37,7 @@ std::optional<MenuItem> ToolbarCommand(int index) {
 void StartUp(App& app) {
   OnLoad(app);
   app.ui.ShowMainWindow(true);
-  app.ui.FocusList();
+  FocusList(app);
 }
 
 void OnLoad(App& app) {
@@ -62,7 +46,7 @@ void OnLoad(App& app) {
 }
 
 void OnListClick(App& app, Position pos) {
-  if (pos < -1 || pos >= Count(app.doc)) {
+  if (pos != -1 && !IsEntry(app.doc, pos)) {
     return;
   }
   app.doc.selection = pos;
@@ -70,29 +54,35 @@ void OnListClick(App& app, Position pos) {
 }
 
 void OnListGotFocus(App& app) {
-  app.cmbfocus = 1;
+  app.cmbfocus = Focus::List;
 }
 
 void OnListKeyDown(App& app, int keyCode) {
-  switch (keyCode) {
-    case vk::Delete:
-      RequestDelete(app.doc, app.ui);
-      break;
-    case vk::Return:
-      OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
-      break;
-    default:
-      // The list moves its own selection; the Click that follows shows it.
-      break;
-  }
+  RunCommand(app, ListKeyCommand(keyCode));
 }
 
 void OnCommentGotFocus(App& app) {
-  app.cmbfocus = 0;
+  app.cmbfocus = Focus::Comment;
+  // Keys pressed before are no longer this box's to release.
+  app.commentKeysDown.clear();
   app.ui.SelectCommentText(0, static_cast<int>(app.ui.CommentText().size()));
 }
 
-void OnCommentKeyUp(App& app) {
+void OnCommentKeyDown(App& app, int key) {
+  std::vector<int>& down = app.commentKeysDown;
+  if (std::find(down.begin(), down.end(), key) == down.end()) {
+    down.push_back(key);
+  }
+}
+
+void OnCommentKeyUp(App& app, int key) {
+  std::vector<int>& down = app.commentKeysDown;
+  auto pressed = std::find(down.begin(), down.end(), key);
+  if (pressed == down.end()) {
+    return;
+  }
+  // Forgotten before StoreComment, whose message box may take the focus.
+  down.erase(pressed);
   StoreComment(app.doc, app.ui);
 }
 
@@ -102,66 +92,74 @@ void OnCommentEdited(App& app) {
 
 void OnCommentClick(App& app) {
   if (Checked(app, Option::setbookmark)) {
-    OpenBookmark(app.doc, app.cmbfocus, true, app.ui);
+    RunCommand(app, Command::OpenBookmark);
   }
 }
 
 void OnToolbarButton(App& app, int index) {
-  if (std::optional<MenuItem> item = ToolbarCommand(index)) {
-    OnMenuClick(app, *item);
-  }
+  RunCommand(app, ToolbarCommand(index));
 }
 
 void OnMenuClick(App& app, MenuItem item) {
-  switch (item) {
-    case MenuItem::menunew:
-      ClearList(app.doc, app.ui);
+  RunCommand(app, CommandOf(item));
+}
+
+void RunCommand(App& app, Command command) {
+  switch (command) {
+    case Command::None:
       break;
-    case MenuItem::menuopen:
+    case Command::ClearList:
+      ClearList(app.doc, app.ui);
+      app.cmbfocus = Focus::List;  // ClearList moved the focus to cmb1
+      break;
+    case Command::OpenList:
       OpenList(app.doc, app.dialog, app.ui);
       break;
-    case MenuItem::menusave:
+    case Command::SaveAs:
       SaveAs(app.doc, app.dialog, app.ui);
       break;
-    case MenuItem::menuuesave:
+    case Command::Save:
       Save(app.doc, app.dialog, app.ui);
       break;
-    case MenuItem::menutuika:
+    case Command::AskAddEntry:
       AskAddEntry(app.doc, app.ui);
       break;
-    case MenuItem::menudel:
+    case Command::RequestDelete:
       RequestDelete(app.doc, app.ui);
       break;
-    case MenuItem::menusyusei:
+    case Command::EditEntry:
       EditEntry(app.doc, app.ui);
       break;
-    case MenuItem::menucopy:
+    case Command::CopyText:
       CopyText(app.doc, app.cmbfocus, app.ui);
       break;
-    case MenuItem::menusarch:
+    case Command::SearchList:
       SearchList(app.doc, app.ui,
                  {Checked(app, Option::setkubetu), Checked(app, Option::setkomesarch)});
       break;
-    case MenuItem::menuend:
+    case Command::Exit:
       Exit(app);
       break;
-    case MenuItem::menutemae:
+    case Command::ToggleTemae:
       ToggleOption(app.options, app.ui, Option::settemae);
       break;
-    case MenuItem::menupro:
+    case Command::TogglePro:
       ToggleOption(app.options, app.ui, Option::setpro);
       break;
-    case MenuItem::menukubetu:
+    case Command::ToggleKubetu:
       ToggleOption(app.options, app.ui, Option::setkubetu);
       break;
-    case MenuItem::menukomesarch:
+    case Command::ToggleKomesarch:
       ToggleOption(app.options, app.ui, Option::setkomesarch);
       break;
-    case MenuItem::menubookmark:
+    case Command::ToggleBookmark:
       ToggleOption(app.options, app.ui, Option::setbookmark);
       break;
-    case MenuItem::menuver:
+    case Command::Version:
       Version(app);
+      break;
+    case Command::OpenBookmark:
+      OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
       break;
   }
 }

@@ -1,42 +1,67 @@
 // The window's events and the command each one runs. A front end calls these
-// from its widgets' handlers and does nothing else of its own.
+// from its widgets' handlers and decides nothing itself; what each handler
+// expects of the front end is said beside it.
 #pragma once
 
 #include "window/app.h"
+#include "window/commands.h"
 
 namespace kumo {
-
-// Windows virtual-key codes that the list reacts to.
-namespace vk {
-inline constexpr int Return = 13;
-inline constexpr int End = 35;
-inline constexpr int Home = 36;
-inline constexpr int Up = 38;
-inline constexpr int Down = 40;
-inline constexpr int Delete = 46;
-}  // namespace vk
 
 // Start-up: the Load event, then the window is shown with the focus in cmb1.
 void StartUp(App& app);
 // Load of frmkumomaru: the label, then the saved options.
 void OnLoad(App& app);
-// Click of cmb1: the user chose pos.
+
+// Click of cmb1: the user chose pos. A position the list does not hold is ignored.
+// The program's own changes of the selection must not come back here (the
+// core runs ShowSelection itself).
 void OnListClick(App& app, Position pos);
-// GotFocus of cmb1.
+// GotFocus of cmb1, whether the user or FocusList moved the focus.
 void OnListGotFocus(App& app);
-// KeyDown of cmb1 with a Windows virtual-key code.
+// KeyDown of cmb1 with a Windows virtual-key code. Only the codes in
+// kListKeys do anything, so a front end may pass 0 for every other key.
 void OnListKeyDown(App& app, int keyCode);
-// GotFocus of txtkomento: copy now takes the comment, whose text is selected whole.
+
+// --- The comment box txtkomento.
+//
+// GotFocus, however the focus came (Tab, a click, a modal box closing): copy
+// now takes the comment, and the whole text is selected. When a mouse press
+// gave the focus, the selection must survive that click: a front end whose
+// click places the caret selects again (SelectCommentText with the same
+// range) after the click's release, and only then reports the Click.
 void OnCommentGotFocus(App& app);
-// KeyUp of txtkomento.
-void OnCommentKeyUp(App& app);
-// The user changed txtkomento's text without a key (mouse paste, drop, input method).
+// KeyDown of txtkomento. key is any number that names the key alike at its
+// press and its release (Win32: the virtual-key code). A key the front end
+// repeats while it is held may come again; it counts once.
+void OnCommentKeyDown(App& app, int key);
+// KeyUp of txtkomento: stores the text as the selected entry's comment
+// (StoreComment). The text a key changes is stored at the key's release, so
+// the widget must have applied the key's press before its release arrives.
+// A release counts only when that key's press went to the comment box since
+// it last got the focus: the release of a key that closed a modal box (Enter,
+// Escape, Space) is ignored, so the box that StoreComment shows on an empty
+// list cannot come back by itself. A repeated release while the key is still
+// held must not be reported.
+void OnCommentKeyUp(App& app, int key);
+// A change of the text that no key press in the box made: a paste or drop
+// with the mouse, an input method's commit, the context menu. Stored as a
+// KeyUp is. A change made while a key's press is being handled is no such
+// change: that key's release stores it. The program's own SetCommentText
+// must not come here.
 void OnCommentEdited(App& app);
-// Click of txtkomento.
+// Click of txtkomento, after GotFocus when the click gave the focus: with the
+// bookmark feature on, opens the comment when it is a link.
 void OnCommentClick(App& app);
-// ButtonClick of toolber1 with the 1-based button index.
+
+// ButtonClick of toolber1 with the 1-based button index of kToolbarButtons.
 void OnToolbarButton(App& app, int index);
-// Click of a menu item.
+// Click of a menu item, or its shortcut. A front end takes the shortcuts of
+// kMenuRows before any control sees the key, the comment box included. It
+// does not flip a check mark itself: the core sets it with SetChecked.
 void OnMenuClick(App& app, MenuItem item);
+
+// Runs one command of the tables in commands.h.
+void RunCommand(App& app, Command command);
 
 }  // namespace kumo

@@ -63,7 +63,7 @@ class WindowTest : public QObject {
     QCOMPARE(program->window.lblindex->text(), QStringLiteral(" 0 / 0"));
     QVERIFY(program->window.lblindex->alignment() & Qt::AlignRight);
     QVERIFY(program->window.cmb1->hasFocus());
-    QCOMPARE(program->app.cmbfocus, 1);
+    QCOMPARE(program->app.cmbfocus, Focus::List);
   }
 
   void menusCarryTheirCaptionsAndShortcuts_data() {
@@ -233,10 +233,10 @@ class WindowTest : public QObject {
     TypeComment("whole comment");
     program->Activate();
     program->window.cmb1->setFocus();
-    QCOMPARE(program->app.cmbfocus, 1);
+    QCOMPARE(program->app.cmbfocus, Focus::List);
     QWidget* viewport = program->window.txtkomento->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(program->app.cmbfocus, 0);
+    QCOMPARE(program->app.cmbfocus, Focus::Comment);
     QCOMPARE(program->window.txtkomento->textCursor().selectedText(),
              QStringLiteral("whole comment"));
   }

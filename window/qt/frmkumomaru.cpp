@@ -33,53 +33,23 @@ void Place(QWidget* widget, layout::Rect rect) {
   widget->setGeometry(Pixels(rect.left), Pixels(rect.top), Pixels(rect.width), Pixels(rect.height));
 }
 
-// Windows virtual-key codes for the keys the core may care about; 0 for the rest.
-int VirtualKey(const QKeyEvent& key) {
-  int k = key.key();
-  if (k >= Qt::Key_A && k <= Qt::Key_Z) {
-    return 'A' + (k - Qt::Key_A);
-  }
-  if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-    return '0' + (k - Qt::Key_0);
-  }
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) {
-    return 112 + (k - Qt::Key_F1);
-  }
-  switch (k) {
-    case Qt::Key_Backspace:
-      return 8;
-    case Qt::Key_Tab:
-      return 9;
+// The Windows virtual-key code of a key that cmb1 reacts to; 0 for the rest.
+int ListKeyCode(const QKeyEvent& key) {
+  switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return vk::Return;
-    case Qt::Key_Escape:
-      return 27;
-    case Qt::Key_Space:
-      return 32;
-    case Qt::Key_PageUp:
-      return 33;
-    case Qt::Key_PageDown:
-      return 34;
-    case Qt::Key_End:
-      return vk::End;
-    case Qt::Key_Home:
-      return vk::Home;
-    case Qt::Key_Left:
-      return 37;
-    case Qt::Key_Up:
-      return vk::Up;
-    case Qt::Key_Right:
-      return 39;
-    case Qt::Key_Down:
-      return vk::Down;
-    case Qt::Key_Insert:
-      return 45;
     case Qt::Key_Delete:
       return vk::Delete;
     default:
       return 0;
   }
+}
+
+// Names the key alike at its press and its release: the physical key where
+// the event carries it, else the toolkit's key.
+int CommentKey(const QKeyEvent& key) {
+  return key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key();
 }
 
 }  // namespace
@@ -123,61 +93,41 @@ Frmkumomaru::Frmkumomaru() {
 }
 
 void Frmkumomaru::BuildMenus() {
-  struct Item {
-    MenuItem item;
-    const char* name;
-    const char16_t* caption;
-    QKeySequence shortcut;
-    bool checkable;
-  };
-  auto add = [this](QMenu* menu, const Item& entry) {
-    QAction* action = menu->addAction(QString::fromUtf16(entry.caption));
-    action->setObjectName(entry.name);
-    action->setShortcut(entry.shortcut);
-    action->setCheckable(entry.checkable);
-    MenuItem item = entry.item;
-    connect(action, &QAction::triggered, this, [this, action, item] {
-      // The core owns the check marks; it sets them back as it decides.
-      if (action->isCheckable()) {
-        action->setChecked(!action->isChecked());
+  // The menu open at each depth; depth 0 is the menu bar itself.
+  QMenu* open[3] = {};
+  for (const MenuRow& row : kMenuRows) {
+    QString caption = QString::fromUtf16(row.caption);
+    switch (row.kind) {
+      case MenuRowKind::Menu: {
+        QMenu* menu =
+            row.depth == 0 ? menuBar()->addMenu(caption) : open[row.depth - 1]->addMenu(caption);
+        menu->setObjectName(row.name);
+        open[row.depth] = menu;
+        break;
       }
-      if (app_) {
-        OnMenuClick(*app_, item);
+      case MenuRowKind::Separator:
+        open[row.depth - 1]->addSeparator()->setObjectName(row.name);
+        break;
+      case MenuRowKind::Item: {
+        QAction* action = open[row.depth - 1]->addAction(caption);
+        action->setObjectName(row.name);
+        action->setShortcut(QKeySequence(QString::fromStdU16String(ShortcutText(row.shortcut))));
+        action->setCheckable(row.checkable);
+        MenuItem item = row.item;
+        connect(action, &QAction::triggered, this, [this, action, item] {
+          // The core owns the check marks; it sets them back as it decides.
+          if (action->isCheckable()) {
+            action->setChecked(!action->isChecked());
+          }
+          if (app_) {
+            OnMenuClick(*app_, item);
+          }
+        });
+        menuItems[item] = action;
+        break;
       }
-    });
-    menuItems[item] = action;
-  };
-  auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
-
-  QMenu* menufile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  menufile->setObjectName("menufile");
-  add(menufile, {MenuItem::menunew, "menunew", u"新規作成", QKeySequence("Ctrl+N"), false});
-  add(menufile,
-      {MenuItem::menuopen, "menuopen", u"文字データを開く", QKeySequence("Ctrl+O"), false});
-  add(menufile, {MenuItem::menusave, "menusave", u"名前を付けて保存(&S)", {}, false});
-  add(menufile, {MenuItem::menuuesave, "menuuesave", u"上書き保存", QKeySequence("Ctrl+S"), false});
-  separator(menufile, "kugiri1");
-  add(menufile, {MenuItem::menutuika, "menutuika", u"文字列追加", QKeySequence("Ctrl+I"), false});
-  add(menufile, {MenuItem::menudel, "menudel", u"文字列削除 (Delete)", {}, false});
-  add(menufile, {MenuItem::menusyusei, "menusyusei", u"文字列修正", QKeySequence("Ctrl+R"), false});
-  add(menufile, {MenuItem::menucopy, "menucopy", u"コピー", QKeySequence("Ctrl+C"), false});
-  add(menufile, {MenuItem::menusarch, "menusarch", u"文字列検索", QKeySequence("Ctrl+K"), false});
-  separator(menufile, "kugiri2");
-  add(menufile, {MenuItem::menuend, "menuend", u"終了", QKeySequence("Ctrl+X"), false});
-
-  QMenu* menusettei = menuBar()->addMenu(QStringLiteral("設定"));
-  menusettei->setObjectName("menusettei");
-  add(menusettei, {MenuItem::menutemae, "menutemae", u"常に手前に表示", {}, true});
-  add(menusettei, {MenuItem::menupro, "menupro", u"ツールバー非表示", {}, true});
-  QMenu* menusop = menusettei->addMenu(QStringLiteral("検索オプション"));
-  menusop->setObjectName("menusop");
-  add(menusop, {MenuItem::menukubetu, "menukubetu", u"大文字、小文字を区別", {}, true});
-  add(menusop, {MenuItem::menukomesarch, "menukomesarch", u"コメントは検索しない", {}, true});
-  add(menusettei, {MenuItem::menubookmark, "menubookmark", u"ブックマーク機能", {}, true});
-
-  QMenu* menuhelp = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-  menuhelp->setObjectName("menuhelp");
-  add(menuhelp, {MenuItem::menuver, "menuver", u"バージョン情報", {}, false});
+    }
+  }
 }
 
 void Frmkumomaru::BuildToolbar() {
@@ -189,31 +139,14 @@ void Frmkumomaru::BuildToolbar() {
   toolber1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   Place(toolber1, layout::kToolber1);
 
-  struct Button {
-    int index;
-    const char* icon;  // nullptr: a separator
-    const char16_t* tip;
-  };
-  static constexpr Button kButtons[] = {
-      {1, nullptr, nullptr},
-      {2, "new", u"新規作成"},
-      {3, "open", u"文字データを開く"},
-      {4, "save", u"文字データを上書き保存"},
-      {5, nullptr, nullptr},
-      {6, "pencil", u"リストに文字列追加"},
-      {7, "eraser", u"文字列修正"},
-      {8, "scissors", u"文字列削除"},
-      {9, "copy", u"クリップボードへコピー"},
-      {10, "binoculars", u"文字列検索"},
-  };
-  for (const Button& button : kButtons) {
+  for (const ToolbarButton& button : kToolbarButtons) {
     QAction* action = nullptr;
-    if (button.icon == nullptr) {
+    if (button.picture == nullptr) {
       action = toolber1->addSeparator();
     } else {
-      action =
-          toolber1->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(button.icon)), QString());
-      action->setToolTip(QString::fromUtf16(button.tip));
+      action = toolber1->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(button.picture)),
+                                   QString());
+      action->setToolTip(QString::fromUtf16(button.toolTip));
       int index = button.index;
       connect(action, &QAction::triggered, this, [this, index] {
         if (app_) {
@@ -325,7 +258,7 @@ bool Frmkumomaru::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       OnListGotFocus(*app_);
     } else if (event->type() == QEvent::KeyPress) {
-      OnListKeyDown(*app_, VirtualKey(*static_cast<QKeyEvent*>(event)));
+      OnListKeyDown(*app_, ListKeyCode(*static_cast<QKeyEvent*>(event)));
     }
   } else if (watched == txtkomento || watched == txtkomento->viewport()) {
     return FilterComment(event);
@@ -349,16 +282,20 @@ bool Frmkumomaru::FilterComment(QEvent* event) {
       OnCommentGotFocus(*app_);
       return false;
     case QEvent::KeyPress: {
-      // Text typed here is stored at the key's release, not on every change.
+      // Text typed here is stored at the key's release, not on every change:
+      // the widget applies the key first, marked as typing.
+      OnCommentKeyDown(*app_, CommentKey(*static_cast<QKeyEvent*>(event)));
       QScopedValueRollback<bool> typing(typing_, true);
       Redeliver(txtkomento, event);
       return true;
     }
-    case QEvent::KeyRelease:
-      if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-        OnCommentKeyUp(*app_);
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat()) {
+        OnCommentKeyUp(*app_, CommentKey(*key));
       }
       return false;
+    }
     case QEvent::MouseButtonRelease:
       if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
         return false;

@@ -221,7 +221,12 @@ bool QtPlatform::SetTopmost(bool topmost) {
   if (QWindow* handle = window_.windowHandle()) {
     handle->setFlags(flags);
   }
-  return true;
+  // Wayland lets no client stack its windows, and the offscreen and minimal
+  // platforms have no stacking at all; elsewhere the request was handed over,
+  // or is taken when the window is first shown.
+  const QString platform = QGuiApplication::platformName();
+  return !platform.startsWith(QLatin1String("wayland")) && platform != QLatin1String("offscreen") &&
+         platform != QLatin1String("minimal");
 }
 
 void QtPlatform::Quit() {
