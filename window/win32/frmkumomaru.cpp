@@ -6,6 +6,7 @@
 
 #include "window/commands.h"
 #include "window/events.h"
+#include "window/win32/control_font.h"
 #include "window/win32/resource_ids.h"
 
 namespace kumo::win32 {
@@ -48,22 +49,6 @@ RECT OuterRect(const RECT& client, DWORD style, UINT dpi) {
     AdjustWindowRectEx(&rect, style, TRUE, 0);
   }
   return rect;
-}
-
-int CALLBACK FoundFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool FontExists(const wchar_t* face) {
-  LOGFONTW query = {};
-  query.lfCharSet = DEFAULT_CHARSET;
-  wcsncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-  bool found = false;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(dc, &query, FoundFont, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, dc);
-  return found;
 }
 
 std::wstring MenuText(const MenuRow& row) {
@@ -348,24 +333,6 @@ int Pixels(const Frmkumomaru& window, int twips) {
   return MulDiv(twips, static_cast<int>(window.dpi), 1440);
 }
 
-HFONT CreateControlFont(UINT dpi) {
-  // A face that carries the kana and kanji itself, so no glyph depends on font linking.
-  static const wchar_t* const kFaces[] = {L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic",
-                                          L"Noto Sans CJK JP", L"MS Gothic"};
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = SHIFTJIS_CHARSET;
-  font.lfQuality = CLEARTYPE_QUALITY;
-  for (const wchar_t* face : kFaces) {
-    if (FontExists(face)) {
-      wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-      break;
-    }
-  }
-  return CreateFontIndirectW(&font);
-}
-
 bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance) {
   window.instance = instance;
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -392,6 +359,8 @@ bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance) {
   if (window.hwnd == nullptr) {
     return false;
   }
+  SendMessageW(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(cls.hIcon));
+  SendMessageW(window.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(cls.hIconSm));
   window.dpi = WindowDpi(window.hwnd);
   window.font = CreateControlFont(window.dpi);
 

@@ -58,9 +58,6 @@ void Arrange(Frmkumomaru& window);
 // placed the caret, so that the click does not undo it.
 void SelectComment(Frmkumomaru& window, int start, int length);
 
-// The font of the controls, with Japanese glyphs of its own, at the window's DPI.
-HFONT CreateControlFont(UINT dpi);
-
 // Runs the message loop until the program ends; returns its exit code.
 int RunMessageLoop(Frmkumomaru& window);
 

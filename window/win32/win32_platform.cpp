@@ -17,6 +17,12 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"クモ丸";
 
+// The two known folders used, defined here: libuuid would bring every GUID it has.
+constexpr KNOWNFOLDERID kRoamingAppData = {
+    0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
+constexpr KNOWNFOLDERID kProfile = {
+    0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}};
+
 std::wstring ToWide(std::u16string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
 }
@@ -250,11 +256,11 @@ std::filesystem::path Win32Platform::ProgramFolder() {
 }
 
 std::filesystem::path Win32Platform::UserConfigFolder() {
-  return KnownFolder(FOLDERID_RoamingAppData) / L"kumomaru";
+  return KnownFolder(kRoamingAppData) / L"kumomaru";
 }
 
 std::filesystem::path Win32Platform::HomeFolder() {
-  return KnownFolder(FOLDERID_Profile);
+  return KnownFolder(kProfile);
 }
 
 }  // namespace kumo::win32
