@@ -84,37 +84,22 @@ bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// Puts temporary in target's place. ReplaceFileW keeps the old file's attributes
-// and security; the old file is moved to a backup name first so that it can be
-// put back if the new one cannot take its place.
+// Puts temporary in target's place with one rename, which replaces the old file
+// whole or not at all. ReplaceFileW would keep the old file's security as well,
+// but it moves the old file away first and the new one in after it: Wine does,
+// and a kill between the two leaves no file at all. The attributes stay.
 DWORD Replace(const std::filesystem::path& target, const std::filesystem::path& temporary) {
-  if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // A file never takes a folder's place.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return ERROR_ACCESS_DENIED;
+    }
+    SetFileAttributesW(temporary.c_str(),
+                       attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
   }
-  std::filesystem::path folder = temporary.parent_path();
-  std::filesystem::path backup = Beside(folder, target.filename(), L".bak", 0);
-  if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
-                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    DeleteFileW(backup.c_str());
-    return ERROR_SUCCESS;
-  }
-  DWORD error = GetLastError();
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      // The old file went away meanwhile.
-      return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      // The old file is under the backup name and target is free.
-      if (MoveInto(temporary, target)) {
-        DeleteFileW(backup.c_str());
-        return ERROR_SUCCESS;
-      }
-      error = GetLastError();
-      MoveInto(backup, target);
-      return error;
-    default:
-      return error;
-  }
+  return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
 }
 
 }  // namespace

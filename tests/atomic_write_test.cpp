@@ -1,7 +1,8 @@
 #include "files/atomic_write.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <vector>
 
 #include "tests/test_files.h"
 
@@ -33,6 +34,8 @@ TEST_F(AtomicWrite, CreatesAndReplacesLeavingNoTemporary) {
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
+// Windows keeps no POSIX permissions, and its links need a privilege.
+#ifndef _WIN32
 TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   fs::path target = folder / "private.kum";
   ASSERT_TRUE(WriteFileAtomically(target, "a").ok);
@@ -52,6 +55,8 @@ TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
   EXPECT_EQ(Read(real), "new");
 }
 
+#endif
+
 TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
   struct Case {
     const char* what;
@@ -59,11 +64,16 @@ TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
   };
   fs::path directory = folder / "a-folder";
   fs::create_directories(directory);
-  const Case cases[] = {
+  fs::path plain = folder / "plain";
+  ASSERT_TRUE(WriteFileAtomically(plain, "plain").ok);
+  std::vector<Case> cases = {
       {"missing folder", folder / "missing" / "list.kum"},
-      {"beneath a file", fs::path("/dev/null") / "list.kum"},
+      {"beneath a file", plain / "list.kum"},
       {"a folder in the way", directory},
   };
+#ifndef _WIN32
+  cases.push_back({"beneath a device", fs::path("/dev/null") / "list.kum"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteResult result = WriteFileAtomically(c.target, "bytes");
@@ -71,7 +81,8 @@ TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {
     EXPECT_FALSE(result.reason.empty());
   }
   EXPECT_TRUE(fs::is_directory(directory));
-  EXPECT_EQ(FilesInFolder(), 1);
+  EXPECT_EQ(Read(plain), "plain");
+  EXPECT_EQ(FilesInFolder(), 2);
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
@@ -29,13 +39,33 @@ namespace fs = std::filesystem;
 constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。\r\n";
 constexpr std::u16string_view kSaveFailed = u"保存できませんでした。\r\n";
 
-std::u16string Widen(const std::string& ascii) {
-  return {ascii.begin(), ascii.end()};
-}
+// The system's words for an error: an errno value, or a Windows error code there.
+#ifdef _WIN32
+using SystemError = unsigned long;
+constexpr SystemError kNoSuchFolder = ERROR_PATH_NOT_FOUND;
+constexpr SystemError kIsAFolder = ERROR_ACCESS_DENIED;
 
-std::u16string SystemReason(int error) {
-  return Widen(strerror(error));
+std::u16string SystemReason(SystemError error) {
+  wchar_t text[512];
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, 512, nullptr);
+  std::u16string reason(text, text + length);
+  while (!reason.empty() &&
+         (reason.back() == u'\r' || reason.back() == u'\n' || reason.back() == u' ')) {
+    reason.pop_back();
+  }
+  return reason;
 }
+#else
+using SystemError = int;
+constexpr SystemError kNoSuchFolder = ENOENT;
+constexpr SystemError kIsAFolder = EISDIR;
+
+std::u16string SystemReason(SystemError error) {
+  std::string text = strerror(error);
+  return {text.begin(), text.end()};
+}
+#endif
 
 // "entry","comment",n CR LF for each pair, as the format says.
 std::string RecordsFile(const std::vector<std::pair<std::string, std::string>>& records) {
@@ -394,19 +424,21 @@ TEST_F(FileCommands, OpenThatFailsPartwayKeepsTheRecordsBeforeAndSaysWhere) {
 // Nothing could be read, so the list stays as it was; the name confirmed is
 // kept, and the next Save asks for a name.
 TEST_F(FileCommands, FileThatCannotBeReadLeavesTheListAlone) {
-  fs::path fifo = root / "fifo.kum";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directories(root / "folder.kum");
   struct Case {
     fs::path file;
     std::u16string reason;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {root / "missing.kum", u"ファイルが見つかりません。"},
       {root / "no such folder" / "list.kum", u"ファイルが見つかりません。"},
       {root / "folder.kum", u"ファイルではありません。"},
-      {fifo, u"ファイルではありません。"},
   };
+#ifndef _WIN32
+  fs::path fifo = root / "fifo.kum";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo, u"ファイルではありません。"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
     FakePlatform fresh;
@@ -431,13 +463,18 @@ TEST_F(FileCommands, FileThatCannotBeReadLeavesTheListAlone) {
   }
 }
 
+// Only POSIX file names are bytes that may be no text.
+#ifndef _WIN32
 TEST_F(FileCommands, NameThatIsNoValidTextStillShows) {
   fs::path file = root / "\xFF\xFE.kum";
   OpenFile(file);
   EXPECT_EQ(ui.MessageTexts(), Texts{std::u16string(kReadFailed) + root.u16string() +
                                      u"/\uFFFD\uFFFD.kum\r\nファイルが見つかりません。"});
 }
+#endif
 
+// Windows has no permission bits that stop its owner from reading.
+#ifndef _WIN32
 TEST_F(FileCommands, FileThatCannotBeOpenedGivesTheSystemsReason) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "root reads any file";
@@ -450,6 +487,7 @@ TEST_F(FileCommands, FileThatCannotBeOpenedGivesTheSystemsReason) {
             Texts{std::u16string(kReadFailed) + file.u16string() + u"\r\n" + SystemReason(EACCES)});
   EXPECT_EQ(doc.hasfile, 0);
 }
+#endif
 
 TEST_F(FileCommands, HundredMegabytesOfRandomBytesFailWithAMessage) {
   fs::path file = root / "random.kum";
@@ -503,12 +541,12 @@ TEST_F(FileCommands, FailedSaveIsToldAndChangesNothing) {
     const char* name;
     std::uint8_t hasfile;
     fs::path file;
-    int error;
+    SystemError error;
   };
   const Case cases[] = {
-      {"folder that does not exist, asked", 0, root / "none" / "list.kum", ENOENT},
-      {"folder that does not exist, in force", 1, root / "gone" / "list.kum", ENOENT},
-      {"a folder's name, asked", 0, root / "a folder.kum", EISDIR},
+      {"folder that does not exist, asked", 0, root / "none" / "list.kum", kNoSuchFolder},
+      {"folder that does not exist, in force", 1, root / "gone" / "list.kum", kNoSuchFolder},
+      {"a folder's name, asked", 0, root / "a folder.kum", kIsAFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,12 +1,22 @@
 // Saves that fail or are killed partway must leave the previous file as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -32,7 +42,7 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
 
-std::u16string Widen(const std::string& ascii) {
+[[maybe_unused]] std::u16string Widen(const std::string& ascii) {
   return {ascii.begin(), ascii.end()};
 }
 
@@ -79,6 +89,9 @@ class SaveFault : public ::testing::Test {
   std::string old;
 };
 
+// Windows has neither a per-process file-size limit nor permission bits that
+// stop a folder's owner from writing into it.
+#ifndef _WIN32
 // A file-size limit stands in for a full disk: the write stops partway.
 TEST_F(SaveFault, WriteCutOffPartwayLeavesTheOldFile) {
   int channel[2];
@@ -143,28 +156,94 @@ TEST_F(SaveFault, FolderThatTakesNoFilesLeavesTheOldFile) {
   ExpectNoTemporary();
 }
 
+#endif
+
+// Killed at any moment while replacing the file again and again, the file
+// holds one version whole: never a mixture, a truncation or nothing.
+// The two versions a killed saver alternates between.
+std::string FirstVersion() {
+  return std::string(8u << 20, 'a');
+}
+
+std::string SecondVersion() {
+  return std::string(4u << 20, 'b') + "\r\n";
+}
+
+[[noreturn]] void SaveBothVersionsForever(const fs::path& file) {
+  const std::string first = FirstVersion();
+  const std::string second = SecondVersion();
+  for (;;) {
+    WriteFileAtomically(file, second);
+    WriteFileAtomically(file, first);
+  }
+}
+
+#ifdef _WIN32
+// This test program run again as the saver to kill: the argument, the file
+// and the name of the event it sets once it runs.
+constexpr std::string_view kSaverArgument = "--save-until-killed";
+
+// A saver process started from this program's own file.
+struct Saver {
+  Saver(const fs::path& file, int round) {
+    std::wstring event =
+        L"kumomaru-saver-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(round);
+    started = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring argument(kSaverArgument.begin(), kSaverArgument.end());
+    std::wstring command =
+        L"\"" + std::wstring(self) + L"\" " + argument + L" \"" + file.wstring() + L"\" " + event;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    running = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process) != 0;
+  }
+  ~Saver() {
+    if (running) {
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    CloseHandle(started);
+  }
+  Saver(const Saver&) = delete;
+  Saver& operator=(const Saver&) = delete;
+
+  HANDLE started = nullptr;
+  PROCESS_INFORMATION process{};
+  bool running = false;
+};
+#endif
+
 // Killed at any moment while replacing the file again and again, the file
 // holds one version whole: never a mixture, a truncation or nothing.
 TEST_F(SaveFault, KillDuringWriteLeavesOneWholeFile) {
-  const std::string first(8u << 20, 'a');
-  const std::string second = std::string(4u << 20, 'b') + "\r\n";
+  const std::string first = FirstVersion();
+  const std::string second = SecondVersion();
   WriteBytes(file, first);
   int secondSeen = 0;
   const int rounds = 20;
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE(round);
+#ifdef _WIN32
+    Saver saver(file, round);
+    ASSERT_TRUE(saver.running) << GetLastError();
+    // Starting a process takes long and varies, so the clock starts once it runs.
+    ASSERT_EQ(WaitForSingleObject(saver.started, 30000), WAIT_OBJECT_0);
+    Sleep(static_cast<DWORD>(2 + 3 * round));
+    ASSERT_TRUE(TerminateProcess(saver.process.hProcess, 9));
+    ASSERT_EQ(WaitForSingleObject(saver.process.hProcess, 30000), WAIT_OBJECT_0);
+#else
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) {
-        WriteFileAtomically(file, second);
-        WriteFileAtomically(file, first);
-      }
+      SaveBothVersionsForever(file);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + 3 * round));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+#endif
     std::string now = ReadBytes(file);
     EXPECT_TRUE(now == first || now == second) << now.size() << " bytes";
     secondSeen += now == second;
@@ -175,3 +254,16 @@ TEST_F(SaveFault, KillDuringWriteLeavesOneWholeFile) {
 
 }  // namespace
 }  // namespace kumo
+
+#ifdef _WIN32
+// The saver's side of the kill test, else the tests.
+int main(int argc, char** argv) {
+  if (argc == 4 && argv[1] == kumo::kSaverArgument) {
+    HANDLE started = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[3]);
+    SetEvent(started);
+    kumo::SaveBothVersionsForever(argv[2]);
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+#endif
