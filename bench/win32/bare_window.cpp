@@ -59,8 +59,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                            instance, nullptr);
   };
   child(WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL, 8, 32, 265, 200);
-  HWND toolbar = child(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE, 0, 0,
-                       279, 28);
+  HWND toolbar =
+      child(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE, 0, 0, 279, 28);
   SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   TBBUTTON buttons[10] = {};
   for (TBBUTTON& button : buttons) {

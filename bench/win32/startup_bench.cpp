@@ -58,18 +58,27 @@ int wmain(int argc, wchar_t** argv) {
     theirs.push_back(StartOnce(bare, L"bare_window"));
   }
   double a = Median(ours), b = Median(theirs);
-  printf("start-up to the window shown, median of %d: kumomaru.exe %.1f ms, bare window %.1f ms, "
-         "ratio %.2f (goal <= 1.20)\n",
-         runs, a, b, b > 0 ? a / b : 0);
+  printf(
+      "start-up to the window shown, median of %d: kumomaru.exe %.1f ms, bare window %.1f ms, "
+      "ratio %.2f (goal <= 1.20)\n",
+      runs, a, b, b > 0 ? a / b : 0);
 
-  // 32,767 entries, the most a position can count, opened through the real dialog.
+  // 32,767 entries, the most a position can count: first into a combo box of
+  // this process, as the front end fills it, then opened through the real dialog.
   const int entries = 32767;
-  std::wstring file = scratch + L"\\large.kum";
   {
-    std::ofstream out(file.c_str(), std::ios::binary);
+    HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
+                                 0, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    double start = Now();
+    SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(combo, CB_INITSTORAGE, entries, entries * 12 * sizeof(wchar_t));
     for (int i = 1; i <= entries; ++i) {
-      out << "\"entry " << i << "\",\"\"," << i << "\r\n";
+      std::wstring text = L"entry " + std::to_wstring(i);
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
+    printf("put %d entries into a combo box of its own: %.1f ms\n", entries, Now() - start);
+    DestroyWindow(combo);
   }
   remote::Target target;
   if (!remote::Launch(target, exe, L"frmkumomaru")) {
@@ -77,27 +86,40 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   HWND list = remote::Children(target.main, L"ComboBox").front();
-  SetForegroundWindow(target.main);
-  Sleep(200);
-  remote::Chord(VK_CONTROL, 'O');
-  HWND dialog = remote::WaitForDialog(target);
-  HWND name = nullptr;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child && !name;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    name = remote::Descendant(child, L"Edit", 1148);
-  }
-  double opened = -1;
-  if (name) {
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
-    double start = Now();
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    if (remote::WaitUntil([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == entries; },
-                          60000)) {
-      opened = Now() - start;
+  bool ok = true;
+  // One entry first: what the dialog itself costs.
+  for (int count : {1, entries}) {
+    std::wstring file = scratch + L"\\list" + std::to_wstring(count) + L".kum";
+    {
+      std::ofstream out(file.c_str(), std::ios::binary);
+      for (int i = 1; i <= count; ++i) {
+        out << "\"entry " << i << "\",\"\"," << i << "\r\n";
+      }
     }
+    SetForegroundWindow(target.main);
+    Sleep(200);
+    remote::Chord(VK_CONTROL, 'O');
+    HWND dialog = remote::WaitForDialog(target);
+    HWND name = nullptr;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child && !name;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      name = remote::Descendant(child, L"Edit", 1148);
+    }
+    double opened = -1;
+    if (name) {
+      SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+      double start = Now();
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      if (remote::WaitUntil([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == count; },
+                            60000)) {
+        opened = Now() - start;
+      }
+    }
+    printf("open a list of %d entries from the dialog's OK to the drop-down list: %.1f ms%s\n",
+           count, opened, opened < 0 ? " (FAILED)" : "");
+    ok = ok && opened >= 0;
+    Sleep(300);
   }
-  printf("open a list of %d entries into the drop-down list: %.1f ms%s\n", entries, opened,
-         opened < 0 ? " (FAILED)" : "");
   remote::Kill(target);
-  return opened < 0 ? 1 : 0;
+  return ok ? 0 : 1;
 }

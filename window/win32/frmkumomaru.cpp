@@ -147,34 +147,6 @@ void Place(const Frmkumomaru& window, HWND control, layout::Rect rect, int top) 
 
 // --- The controls' own messages, seen before the controls handle them.
 
-LRESULT CALLBACK ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-  auto& window = *reinterpret_cast<Frmkumomaru*>(data);
-  switch (msg) {
-    case WM_GETDLGCODE: {
-      // Enter belongs to the list, not to the window's keyboard navigation.
-      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
-      auto* key = reinterpret_cast<const MSG*>(lp);
-      if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
-        code |= DLGC_WANTMESSAGE;
-      }
-      return code;
-    }
-    case WM_SETFOCUS:
-      if (window.app) {
-        OnListGotFocus(*window.app);
-      }
-      break;
-    case WM_KEYDOWN:
-      if (window.app) {
-        OnListKeyDown(*window.app, static_cast<int>(wp));
-      }
-      break;
-    default:
-      break;
-  }
-  return DefSubclassProc(hwnd, msg, wp, lp);
-}
-
 LRESULT CALLBACK CommentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto& window = *reinterpret_cast<Frmkumomaru*>(data);
   if (window.app == nullptr) {
@@ -228,6 +200,10 @@ LRESULT CALLBACK CommentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
 
 void OnCommand(Frmkumomaru& window, UINT id, UINT code, HWND control) {
   if (window.app == nullptr) {
+    return;
+  }
+  if (control == window.list && code == CBN_SETFOCUS) {
+    OnListGotFocus(*window.app);
     return;
   }
   if (control == window.list && code == CBN_SELCHANGE) {
@@ -373,7 +349,6 @@ bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance) {
       ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE);
   window.commentLabel = CreateChild(window, WC_STATICW, L"ｺﾒﾝﾄ", SS_LEFT | SS_NOPREFIX);
   window.positionLabel = CreateChild(window, WC_STATICW, nullptr, SS_RIGHT | SS_NOPREFIX);
-  SetWindowSubclass(window.list, ListProc, 1, reinterpret_cast<DWORD_PTR>(&window));
   SetWindowSubclass(window.comment, CommentProc, 1, reinterpret_cast<DWORD_PTR>(&window));
   Arrange(window);
   return true;
@@ -432,7 +407,14 @@ int RunMessageLoop(Frmkumomaru& window) {
     if (window.app && TranslateAcceleratorW(window.hwnd, window.accelerators, &msg)) {
       continue;
     }
-    if (IsDialogMessageW(window.hwnd, &msg)) {
+    // The list's keys are seen here, before the list: a subclassed combo box
+    // fills thirty times slower under Wine.
+    bool listKey = msg.message == WM_KEYDOWN && msg.hwnd == window.list;
+    if (listKey && window.app) {
+      OnListKeyDown(*window.app, static_cast<int>(msg.wParam));
+    }
+    // Enter belongs to the list, not to the window's keyboard navigation.
+    if (!(listKey && msg.wParam == VK_RETURN) && IsDialogMessageW(window.hwnd, &msg)) {
       continue;
     }
     TranslateMessage(&msg);
