@@ -390,9 +390,12 @@ void CheckControls(const Target& target, const Controls& c) {
         Place{L"lbl1", c.commentLabel, layout::kLbl1},
         Place{L"lblindex", c.positionLabel, layout::kLblindex}}) {
     RECT r = remote::ClientRectIn(p.hwnd, main);
+    int height = r.bottom - r.top;
+    // A combo box's field is as high as its font needs: at least the place's height.
+    bool heightOk = p.hwnd == c.list ? height >= Px(main, p.rect.height) - 1
+                                     : abs(height - Px(main, p.rect.height)) <= 1;
     bool ok = abs(r.left - Px(main, p.rect.left)) <= 1 && abs(r.top - Px(main, p.rect.top)) <= 1 &&
-              abs(r.right - r.left - Px(main, p.rect.width)) <= 1 &&
-              abs(r.bottom - r.top - Px(main, p.rect.height)) <= 1;
+              abs(r.right - r.left - Px(main, p.rect.width)) <= 1 && heightOk;
     Check(ok, std::wstring(L"place of ") + p.name,
           Number(r.left) + L"," + Number(r.top) + L" " + Number(r.right - r.left) + L"x" +
               Number(r.bottom - r.top));

@@ -386,11 +386,8 @@ void Arrange(Frmkumomaru& window) {
     Place(window, ControlWindow(window, control), rect,
           moved == window.topTwips.end() ? rect.top : moved->second);
   }
-  // The list's own height is that of its selection field; the place's height
-  // sets the field, and the open list hangs below it.
-  int field = Pixels(window, layout::kCmb1.height);
-  int border = GetSystemMetrics(SM_CYEDGE) * 2 + 2;
-  SendMessageW(window.list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - border);
+  // The list's selection field takes the height its font needs, as Windows
+  // sizes it (a shorter one clips the text); the open list hangs below it.
   SendMessageW(window.list, CB_SETMINVISIBLE, kDropDownItems, 0);
 }
 
