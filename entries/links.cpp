@@ -1,6 +1,7 @@
 #include "entries/links.h"
 
 #include "entries/link_chars.h"
+#include "entries/text.h"
 
 namespace kumo {
 
@@ -20,7 +21,7 @@ bool IsHex(char32_t c) {
 // Reads the code point at i and moves past it; an unpaired surrogate comes back as itself.
 char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   char32_t c = text[i++];
-  if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+  if (IsLeadSurrogate(c) && i < text.size() && IsTrailSurrogate(text[i])) {
     c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
   }
   return c;

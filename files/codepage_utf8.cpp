@@ -2,6 +2,7 @@
 // everywhere and the error offsets agree.
 #include <cstdint>
 
+#include "entries/text.h"
 #include "files/codepage.h"
 
 namespace kumo {
@@ -39,14 +40,6 @@ std::size_t SequenceLength(std::string_view bytes, std::size_t i) {
   return 0;
 }
 
-bool IsLead(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsTrail(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 }  // namespace
 
 DecodedText DecodeUtf8(std::string_view bytes) {
@@ -81,10 +74,10 @@ EncodedText EncodeUtf8(std::u16string_view text) {
   out.bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (IsLead(text[i]) && i + 1 < text.size() && IsTrail(text[i + 1])) {
+    if (IsLeadSurrogate(text[i]) && i + 1 < text.size() && IsTrailSurrogate(text[i + 1])) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
-    } else if (IsLead(text[i]) || IsTrail(text[i])) {
+    } else if (IsLeadSurrogate(text[i]) || IsTrailSurrogate(text[i])) {
       out.bytes.clear();
       out.errorIndex = i;
       return out;

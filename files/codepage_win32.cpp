@@ -1,18 +1,12 @@
 // Code page 932 through Windows' own converter. Where Windows maps more than
 // the core allows (best fits, codes that do not come back, byte 0x80), the
 // checks here refuse it, so that every file reads and writes as on Linux.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <climits>
 
+#include "entries/text.h"
 #include "files/codepage.h"
 #include "files/cp932_round_trip.h"
+#include "platform/win32_api.h"
 
 namespace kumo {
 
@@ -66,14 +60,6 @@ bool Encoded(std::u16string_view text, std::string& bytes) {
   int written = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, source, length, bytes.data(),
                                     size, nullptr, &usedDefault);
   return written == size && !usedDefault;
-}
-
-bool IsLeadSurrogate(char16_t c) {
-  return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsTrailSurrogate(char16_t c) {
-  return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 }  // namespace

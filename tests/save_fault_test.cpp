@@ -3,13 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win32_api.h"
 #else
 #include <signal.h>
 #include <sys/resource.h>
