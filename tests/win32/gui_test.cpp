@@ -391,8 +391,10 @@ void CheckControls(const Target& target, const Controls& c) {
         Place{L"lblindex", c.positionLabel, layout::kLblindex}}) {
     RECT r = remote::ClientRectIn(p.hwnd, main);
     int height = r.bottom - r.top;
-    // A combo box's field is as high as its font needs: at least the place's height.
-    bool heightOk = p.hwnd == c.list ? height >= Px(main, p.rect.height) - 1
+    // A combo box's field is as high as its font needs: at least the place's
+    // height, and clear of the labels below.
+    bool heightOk = p.hwnd == c.list ? height >= Px(main, p.rect.height) - 1 &&
+                                           r.bottom <= Px(main, layout::kLbl1.top)
                                      : abs(height - Px(main, p.rect.height)) <= 1;
     bool ok = abs(r.left - Px(main, p.rect.left)) <= 1 && abs(r.top - Px(main, p.rect.top)) <= 1 &&
               abs(r.right - r.left - Px(main, p.rect.width)) <= 1 && heightOk;

@@ -386,8 +386,22 @@ void Arrange(Frmkumomaru& window) {
     Place(window, ControlWindow(window, control), rect,
           moved == window.topTwips.end() ? rect.top : moved->second);
   }
-  // The list's selection field takes the height its font needs, as Windows
-  // sizes it (a shorter one clips the text); the open list hangs below it.
+  // The list's selection field takes the height its font needs, but no more
+  // than the room above the labels; the open list hangs below it.
+  auto fieldHeight = [&] {
+    RECT field;
+    GetWindowRect(window.list, &field);
+    return static_cast<int>(field.bottom - field.top);
+  };
+  int room = Pixels(window, layout::kLbl1.top) - Pixels(window, layout::kCmb1.top);
+  if (fieldHeight() > room) {
+    // The field's border around an item height that is set: measured, not assumed.
+    auto item =
+        static_cast<int>(SendMessageW(window.list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    SendMessageW(window.list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
+    int border = fieldHeight() - item;
+    SendMessageW(window.list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), room - border);
+  }
   SendMessageW(window.list, CB_SETMINVISIBLE, kDropDownItems, 0);
 }
 
