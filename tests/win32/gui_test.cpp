@@ -262,9 +262,13 @@ std::wstring MessageText(HWND box) {
   return remote::Text(GetDlgItem(box, 0xFFFF));
 }
 
+// Clicks a button of a dialog; again when a box that has only just opened missed it.
 void Press(HWND dialog, int id) {
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  for (int attempt = 0; attempt < 5 && IsWindow(dialog) && IsWindowVisible(dialog); ++attempt) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    remote::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 600);
+  }
 }
 
 bool Gone(HWND dialog) {
@@ -563,6 +567,8 @@ void CheckComment(const Target& target, const Controls& c) {
   remote::Chord(VK_CONTROL, 'X');
   Answer(target, L"Ctrl+X in the comment box", L"終了してよろしいですか？", L"OK|キャンセル",
          IDCANCEL);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.comment; }),
+        L"the focus comes back to the comment box when the box closes");
   CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"Ctrl+X cut nothing");
   Check(!remote::WaitForExit(target, 300), L"Cancel keeps the program running");
 }
@@ -690,6 +696,49 @@ void CheckFiles(const Target& target, const Controls& c, const std::wstring& scr
   }
 }
 
+void CheckListKeys(const Target& target, const Controls& c) {
+  Activate(target);
+  remote::ClickAt(Center(c.list));
+  remote::Key(VK_ESCAPE);
+  remote::WaitUntil([&] { return Focus(target) == c.list; });
+  remote::Key(VK_END);
+  remote::WaitUntil([&] { return Selected(c.list) == Count(c.list) - 1; });
+  int count = Count(c.list);
+  std::wstring last = Item(c.list, count - 1);
+
+  // Enter opens a link only with the bookmark feature on.
+  remote::Key(VK_RETURN);
+  Check(remote::WaitForDialog(target, L"", 500) == nullptr && Count(c.list) == count &&
+            Focus(target) == c.list,
+        L"Enter in the list with the bookmark feature off does nothing");
+
+  remote::Key(VK_TAB);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.comment; }),
+        L"Tab moves from the list to the comment box");
+  remote::Chord(VK_SHIFT, VK_TAB);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.list; }),
+        L"Shift+Tab moves back to the list");
+
+  for (int answer : {IDCANCEL, IDOK}) {
+    remote::Key(VK_DELETE);
+    HWND box = remote::WaitForDialog(target, L"クモ丸");
+    std::wstring question = box ? MessageText(box) : L"";
+    Check(question.rfind(L"リストから\r\n", 0) == 0 && question.find(last) != std::wstring::npos &&
+              question.size() > 8 && question.substr(question.size() - 8) == L"を削除しますか？",
+          L"Delete in the list asks about the selected entry",
+          L"\"" + question + L"\", focus " + remote::ClassOf(Focus(target)) + L", selected " +
+              Number(Selected(c.list)));
+    if (box) {
+      Press(box, answer);
+      Gone(box);
+    }
+  }
+  Check(
+      remote::WaitUntil([&] { return Count(c.list) == count - 1; }) && Item(c.list, 0) == L"りんご",
+      L"Cancel keeps the entry, OK deletes it", L"count " + Number(Count(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after deleting");
+}
+
 void CheckExit(Target& target) {
   Activate(target);
   remote::Chord(VK_CONTROL, 'X');
@@ -738,6 +787,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
     CheckFiles(target, controls, scratch);
+    CheckListKeys(target, controls);
     CheckExit(target);
   }
   remote::Kill(target);

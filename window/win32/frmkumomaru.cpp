@@ -153,6 +153,15 @@ LRESULT CALLBACK CommentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
     return DefSubclassProc(hwnd, msg, wp, lp);
   }
   switch (msg) {
+    case WM_GETDLGCODE: {
+      // Tab and Shift+Tab move the focus on, as in the list, rather than type a tab.
+      LRESULT code = DefSubclassProc(hwnd, msg, wp, lp);
+      auto* key = reinterpret_cast<const MSG*>(lp);
+      if (key && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
+        code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+      }
+      return code;
+    }
     case WM_SETFOCUS: {
       LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
       OnCommentGotFocus(*window.app);
@@ -256,6 +265,19 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         OnNotify(reinterpret_cast<NMHDR*>(lp));
       }
       return 0;
+    case WM_ACTIVATE:
+      // As a dialog does: the focus goes back to the control that had it when
+      // the window was left, a modal box's owner included.
+      if (window && LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) {
+          window->lastFocus = focus;
+        }
+      } else if (window && window->lastFocus && IsWindowVisible(window->lastFocus)) {
+        SetFocus(window->lastFocus);
+        return 0;
+      }
+      break;
     case WM_DPICHANGED:
       if (window) {
         window->dpi = HIWORD(wp);

@@ -31,6 +31,7 @@ struct Frmkumomaru {
   std::map<Control, int> topTwips;
   int outerTwips = 0;
 
+  HWND lastFocus = nullptr;    // the control that had the focus when the window was left
   App* app = nullptr;          // where the events go; nullptr stops them
   bool typing = false;         // inside a key of the comment box
   bool settingText = false;    // the program replaces the comment box's text
