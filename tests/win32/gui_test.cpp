@@ -479,6 +479,25 @@ void CheckToolbar(const Target& target, const Controls& c) {
     Check(shown, name + L" shows its tool tip \"" + want + L"\" on hover",
           L"visible " + Number(IsWindowVisible(tips)) + L", text \"" + remote::Text(tips) + L"\"");
   }
+  // A click on a button runs its command: 6 is Add, which asks for the entry.
+  for (int i = 0; i < count; ++i) {
+    if (kToolbarButtons[i].command != Command::AskAddEntry) {
+      continue;
+    }
+    RECT rect = {};
+    SendMessageW(c.toolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), block.address());
+    block.Read(&rect, sizeof(rect));
+    MapWindowPoints(c.toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    remote::ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    HWND box = remote::WaitForDialog(target, L"クモ丸");
+    Check(
+        box && GetDlgItem(box, 203),
+        L"a click on toolbar button " + Number(kToolbarButtons[i].index) + L" opens the input box");
+    if (box) {
+      Press(box, IDCANCEL);
+    }
+    Check(Count(c.list) == 0, L"cancelled, it adds nothing");
+  }
   remote::MoveTo({0, 0});
   HFONT font = kumo::win32::CreateControlFont(DpiOf(target.main));
   for (const ToolbarButton& button : kToolbarButtons) {
