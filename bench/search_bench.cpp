@@ -1,11 +1,17 @@
-// One search pass over a full list, to "not found", in both comparison modes.
+// One search pass over a list, to "not found", in both comparison modes, at
+// three list sizes; prints how much longer each case-insensitive pass takes
+// than the exact pass over the same texts.
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "bench/sample_list.h"
 #include "entries/search.h"
+#include "entries/text_search.h"
 #include "platform/platform_stub.h"
 
 namespace kumo {
@@ -27,55 +33,21 @@ class SearchPlatform : public StubPlatform {
   std::u16string needle_;
 };
 
-std::u16string Digits(int n) {
-  std::string digits = std::to_string(n);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-// A full list: short entries, each with a comment of a few hundred characters
-// of mixed Japanese and ASCII that always starts with "メモ: ".
-const Document& FullList() {
-  static const Document doc = [] {
-    const std::u16string pieces[] = {
-        u"今日は良い天気です。",
-        u"The quick brown fox ",
-        u"カタカナとひらがな",
-        u"ｶﾀｶﾅﾃﾞｽ ",
-        u"東京都千代田区1-2-3 ",
-        u"https://example.com/page ",
-        u"パスワードは別に保管。",
-        u"Meeting at 10:30, room B ",
-        u"\r\n",
-        u"ＡＢＣ全角英数字 ",
-        u"電話 03-1234-5678 ",
-        u"覚え書き・メモ帳 ",
-    };
-    std::mt19937 random(2024);
-    Document list;
-    for (int i = 0; i < kMaxEntries; ++i) {
-      list.items.push_back(u"項目 No." + Digits(i) + u" ログイン情報");
-      std::u16string comment = u"メモ: ";
-      std::size_t length = 200 + random() % 200;
-      while (comment.size() < length) {
-        comment += pieces[random() % std::size(pieces)];
-      }
-      list.komento.push_back(std::move(comment));
-    }
-    return list;
-  }();
-  return doc;
-}
-
-std::size_t Characters(const Document& doc) {
-  std::size_t total = 0;
-  for (int i = 0; i < Count(doc); ++i) {
-    total += doc.items[i].size() + doc.komento[i].size();
+const Document& List(int records) {
+  static std::map<int, Document> lists;
+  auto it = lists.find(records);
+  if (it == lists.end()) {
+    it = lists.emplace(records, bench::SampleList(records)).first;
   }
-  return total;
+  return it->second;
 }
 
+// Every text is compared: the needle occurs nowhere, so the pass runs to the end.
 void SearchToNotFound(benchmark::State& state, std::u16string needle, bool caseSensitive) {
-  Document doc = FullList();
+  Document doc = List(static_cast<int>(state.range(0)));
+  // The search builds its shared tables at its first use (some 20-30 ms): not
+  // part of a pass.
+  ContainsText(u"text", u"a", false);
   for (auto _ : state) {
     SearchPlatform ui(needle);
     SearchList(doc, ui, {caseSensitive, false});
@@ -84,24 +56,79 @@ void SearchToNotFound(benchmark::State& state, std::u16string needle, bool caseS
       return;
     }
   }
-  state.counters["entries"] = Count(doc);
-  state.counters["chars"] = static_cast<double>(Characters(doc));
-  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(Characters(doc)),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  const auto chars = static_cast<double>(bench::Characters(doc));
+  state.counters["MB_cp932"] = static_cast<double>(bench::Cp932Bytes(doc)) / 1e6;
+  state.counters["chars/s"] =
+      benchmark::Counter(chars, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// A word that occurs nowhere.
-BENCHMARK_CAPTURE(SearchToNotFound, IgnoringCase, u"見積書の控え", false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchToNotFound, Exact, u"見積書の控え", true)->Unit(benchmark::kMillisecond);
-// Every character of it is in every comment, but never in this order: no text
-// can be ruled out before the full comparison.
-BENCHMARK_CAPTURE(SearchToNotFound, IgnoringCaseEveryTextCompared, u"モメ", false)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchToNotFound, ExactEveryTextCompared, u"モメ", true)
-    ->Unit(benchmark::kMillisecond);
+#define KUMO_SEARCH_BENCH(name, needle)                                   \
+  BENCHMARK_CAPTURE(SearchToNotFound, IgnoringCase_##name, needle, false) \
+      ->Arg(1000)                                                         \
+      ->Arg(8000)                                                         \
+      ->Arg(kMaxEntries)                                                  \
+      ->Unit(benchmark::kMillisecond);                                    \
+  BENCHMARK_CAPTURE(SearchToNotFound, Exact_##name, needle, true)         \
+      ->Arg(1000)                                                         \
+      ->Arg(8000)                                                         \
+      ->Arg(kMaxEntries)                                                  \
+      ->Unit(benchmark::kMillisecond)
+
+// Kana that stand everywhere in the comments, but never in this order.
+KUMO_SEARCH_BENCH(CommonKana, u"あいあいあい");
+// A leading long vowel mark: every one in the texts reads by the kana before it.
+KUMO_SEARCH_BENCH(LongVowelMarks, u"ーザーズ");
+KUMO_SEARCH_BENCH(HalfWidthVoicedKana, u"ｶﾞｲﾄﾞﾌﾞｯｸ");
+KUMO_SEARCH_BENCH(Latin, u"example.org");
+KUMO_SEARCH_BENCH(Kanji, u"見積書の控え");
+
+// Keeps each pass's time, to print the case-insensitive over the exact one.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (!run.error_occurred) {
+        order.push_back(run.benchmark_name());
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+
+  // Prints IgnoringCase_X/n against Exact_X/n, in the order they ran.
+  void PrintRatios() const {
+    std::printf("\nCase-insensitive search over exact search, same texts (target: 4x at most):\n");
+    const std::string prefix = "SearchToNotFound/IgnoringCase_";
+    for (const std::string& name : order) {
+      if (name.rfind(prefix, 0) != 0 || name.ends_with("_mean") || name.ends_with("_stddev") ||
+          name.ends_with("_cv")) {
+        continue;
+      }
+      std::string rest = name.substr(prefix.size());
+      auto exact = times.find("SearchToNotFound/Exact_" + rest);
+      if (exact != times.end() && exact->second > 0) {
+        double time = times.at(name);
+        std::printf("  %-32s %9.2f ms / %7.2f ms = %5.2fx\n", rest.c_str(), time, exact->second,
+                    time / exact->second);
+      }
+    }
+  }
+
+  std::vector<std::string> order;
+  std::map<std::string, double> times;
+};
 
 }  // namespace
 }  // namespace kumo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  kumo::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

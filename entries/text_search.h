@@ -3,7 +3,9 @@
 // Case-sensitive: the code units must be equal. Otherwise the Japanese
 // locale's rules apply: upper and lower case, full-width and half-width forms,
 // and hiragana and katakana are equal, while voiced marks and accents still
-// differ. Each platform has its own backend; none of its types show here.
+// differ. The answers are those of ICU's collation search with the Japanese
+// collator at secondary strength, from a table generated from ICU, so every
+// platform gives the same ones without ICU.
 #pragma once
 
 #include <memory>
@@ -12,8 +14,8 @@
 
 namespace kumo {
 
-// A needle prepared once for a whole search: the locale's comparer is built
-// here, not for every text it is asked about.
+// A needle prepared once for a whole search: its collation elements and the
+// code units a match may start at are worked out here, not for every text.
 struct TextFinder {
   TextFinder(std::u16string_view needle, bool caseSensitive);
   ~TextFinder();
@@ -26,7 +28,7 @@ struct TextFinder {
   struct Backend;
   std::u16string needle;
   bool caseSensitive;
-  std::unique_ptr<Backend> backend;  // the platform's comparer; none when case-sensitive
+  std::unique_ptr<Backend> backend;  // the prepared needle; none when case-sensitive
 };
 
 // True when needle occurs in haystack, compared as TextFinder compares.

@@ -1,27 +1,44 @@
 // Replacing a file so that a crash, a kill or a full disk leaves either the
-// old content or the new one, never a mixture.
+// old content or the new one, never a mixture, and the file stays the same
+// file: its mode, owner, group, links and, on Windows, its attributes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kumo {
 
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;  // inode, or the file index on Windows
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds, or the system's own ticks
+  std::int64_t changed = 0;   // of the inode's status; 0 where there is none
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file a name leads to, through links; none when there is no such file.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file);
+
 struct WriteResult {
   bool ok = false;
   std::u16string reason;  // why it failed, in the system's words; empty on success
+  // Where the old content is kept when the file itself may no longer hold it.
+  std::filesystem::path keptCopy;
+  FileIdentity written;  // the file as this write left it, on success
 };
 
-// Writes bytes to a temporary file in target's folder, flushes it to disk and
-// renames it over target. On failure target is untouched and no temporary stays.
+// Writes bytes to target, following links to the file they lead to, even one
+// not made yet. Usually a private temporary beside target is flushed to disk
+// and renamed over it. Where a rename would not keep the file what it is
+// (another owner, other hard links, a folder that takes no new files, a
+// mounted file), target is rewritten in place after a flushed copy of its old
+// content is put beside it or in a private folder. A file nobody may write is
+// refused. On failure target holds its old content, or keptCopy does.
 WriteResult WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-
-// The file FolderAcceptsWrites writes and removes again.
-inline constexpr std::string_view kProbeFileName = ".kumomaru-probe";
-
-// Whether a file can be put into folder the way the program saves one; it tries,
-// since permissions alone do not tell, and leaves nothing behind.
-bool FolderAcceptsWrites(const std::filesystem::path& folder);
 
 }  // namespace kumo

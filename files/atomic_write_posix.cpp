@@ -1,25 +1,60 @@
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
+#include <string>
 #include <system_error>
 
 #include "files/atomic_write.h"
+#include "files/spare_name.h"
 
 namespace kumo {
+
+namespace fs = std::filesystem;
 
 namespace {
 
 std::u16string Reason(int error) {
-  return std::filesystem::path(strerror(error)).u16string();
+  return fs::path(strerror(error)).u16string();
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+WriteResult Failure(int error) {
+  return {false, Reason(error), {}, {}};
+}
+
+FileIdentity IdentityFrom(const struct stat& st) {
+  constexpr std::int64_t kSecond = 1000000000;
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * kSecond + st.st_mtim.tv_nsec,
+          st.st_ctim.tv_sec * kSecond + st.st_ctim.tv_nsec};
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int d) : fd(d) {}
+  ~Descriptor() {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Writes all of bytes: at offset when there is one, else where the file stands.
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt) {
   while (!bytes.empty()) {
-    ssize_t written = write(fd, bytes.data(), bytes.size());
+    ssize_t written = offset ? pwrite(fd, bytes.data(), bytes.size(), *offset)
+                             : write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -30,27 +65,70 @@ bool WriteAll(int fd, std::string_view bytes) {
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (offset) {
+      *offset += written;
+    }
   }
   return true;
 }
 
-// A new file beside target, created with the usual 0666 & ~umask.
-int CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& name,
-                    std::string& path) {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path = (folder / ("." + name.string() + "." + std::to_string(random() % 1000000000))).string();
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;
-    }
-  }
-  return -1;
+// Writes bytes over the start of fd and cuts it there, then flushes it to disk.
+bool OverwriteWith(int fd, std::string_view bytes) {
+  return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         fsync(fd) == 0;
 }
 
-// Makes the rename itself survive a crash.
-void SyncFolder(const std::filesystem::path& folder) {
+// The whole content of fd, read from its start.
+bool ReadAll(int fd, std::string& out) {
+  out.clear();
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return false;
+    }
+    if (n == 0) {
+      return true;
+    }
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Follows links at the end of path until a name that is no link; that name
+// need not exist yet, so that a dangling link gets its file made.
+bool FollowLinks(fs::path& path, int& error) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+      error = errno;
+      return error == ENOENT;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      return true;
+    }
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    ssize_t n = readlink(path.c_str(), to.data(), to.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= to.size()) {
+      error = n < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    fs::path next(to.substr(0, static_cast<std::size_t>(n)));
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  error = ELOOP;
+  return false;
+}
+
+fs::path FolderOf(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// Makes a rename or an unlink in folder survive a crash.
+void SyncFolder(const fs::path& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     fsync(fd);
@@ -58,48 +136,310 @@ void SyncFolder(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
+// Whether this process may change the file. The system lets root write any
+// file, but a file with no write permission for anyone was made read-only on
+// purpose, and root is refused it too, as editors do.
+bool MayWrite(const fs::path& file, const struct stat& st, int& error) {
+  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    error = errno;
+    return false;
+  }
+  if (geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    error = EACCES;
+    return false;
+  }
+  return true;
+}
 
-WriteResult WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes) {
-  // Replace the file a link points to, not the link.
-  std::filesystem::path target = requested;
-  std::error_code error;
-  if (std::filesystem::is_symlink(target, error)) {
-    target = std::filesystem::weakly_canonical(target, error);
-    if (error) {
-      return {false, Reason(error.value())};
+mode_t CurrentUmask() {
+  // Reading it from the kernel leaves it alone for the other threads.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Umask:")) {
+      return static_cast<mode_t>(strtoul(line.c_str() + 6, nullptr, 8));
     }
   }
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) {
-    folder = ".";
+  mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+// A new file named for target in folder, readable by its owner only from the
+// start, and locked for as long as the descriptor is open so that the
+// leftover sweep of a save running at the same time leaves it alone.
+int CreateSpare(const fs::path& folder, const fs::path& target, std::string_view kind,
+                fs::path& path) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = folder / SpareName(target, static_cast<std::uint32_t>(random()), kind);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX);
+      return fd;
+    }
+    if (errno != EEXIST) {
+      return -1;
+    }
   }
-  std::string temporary;
-  int fd = CreateTemporary(folder, target.filename(), temporary);
-  if (fd < 0) {
-    return {false, Reason(errno)};
+  return -1;
+}
+
+// Removes the temporaries that killed saves of target left in folder: only
+// regular files named for target, that no running save holds, of this user or
+// of target's owner, whom a save by root may have given the temporary already.
+void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targetOwner) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    return;
   }
-  // An existing file keeps its permissions.
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) {
-    fchmod(fd, old.st_mode & 07777);
+  int dirFd = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    if (!IsSpareName(entry->d_name, target, kTemporaryKind)) {
+      continue;
+    }
+    Descriptor leftover(
+        openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    struct stat named {};
+    if (leftover.fd >= 0 && fstat(leftover.fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        (held.st_uid == geteuid() || held.st_uid == targetOwner) &&
+        flock(leftover.fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      unlinkat(dirFd, entry->d_name, 0);
+    }
   }
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  int failure = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    failure = errno;
+  closedir(dir);
+}
+
+// A folder only this user can enter, for the copy of a file whose own folder
+// takes no new files: the user's cache folder, else a fresh one in the
+// system's temporary folder. made says whether it is new and removable.
+fs::path PrivateFolder(bool& made) {
+  made = false;
+  const char* cache = getenv("XDG_CACHE_HOME");
+  const char* home = getenv("HOME");
+  fs::path base;
+  if (cache != nullptr && cache[0] == '/') {
+    base = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    base = fs::path(home) / ".cache";
   }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = errno;
+  if (!base.empty()) {
+    fs::path folder = base / "kumomaru";
+    mkdir(base.c_str(), 0700);
+    mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        (st.st_mode & 077) == 0) {
+      return folder;
+    }
   }
-  if (!ok) {
-    unlink(temporary.c_str());
-    return {false, Reason(failure)};
+  std::error_code error;
+  std::string pattern = (fs::temp_directory_path(error) / "kumomaru-XXXXXX").string();
+  if (error || mkdtemp(pattern.data()) == nullptr) {
+    return {};
+  }
+  made = true;
+  return pattern;
+}
+
+// Gives fd the extended attributes of file, its access control list among them.
+bool CopyAttributes(const fs::path& file, int fd) {
+  std::string names(1024, '\0');
+  ssize_t length;
+  while ((length = llistxattr(file.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+    names.resize(names.size() * 4);
+  }
+  if (length < 0) {
+    return errno == ENOTSUP;
+  }
+  names.resize(static_cast<std::size_t>(length));
+  std::string value(1024, '\0');
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    ssize_t size;
+    while ((size = lgetxattr(file.c_str(), name, value.data(), value.size())) < 0 &&
+           errno == ERANGE) {
+      value.resize(value.size() * 4);
+    }
+    if (size < 0 || fsetxattr(fd, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class Outcome { Done, Failed, CannotKeep };
+
+struct Attempt {
+  Outcome outcome = Outcome::Failed;
+  int error = 0;
+  FileIdentity written;
+};
+
+// Why a rename cannot put a file in target's place while target itself may be written.
+bool KeptOnlyInPlace(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == EXDEV || error == EBUSY;
+}
+
+// The usual way: a temporary with the final owner, group, extended attributes
+// and mode, renamed over target.
+Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::string_view bytes) {
+  fs::path folder = FolderOf(target);
+  fs::path temporary;
+  Descriptor file(CreateSpare(folder, target, kTemporaryKind, temporary));
+  if (file.fd < 0) {
+    int error = errno;
+    return {old != nullptr && KeptOnlyInPlace(error) ? Outcome::CannotKeep : Outcome::Failed,
+            error,
+            {}};
+  }
+  Attempt attempt;
+  struct stat mine {};
+  if (!WriteAll(file.fd, bytes) || fstat(file.fd, &mine) != 0) {
+    attempt = {Outcome::Failed, errno, {}};
+  } else if (old != nullptr && (mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
+             fchown(file.fd, old->st_uid, old->st_gid) != 0) {
+    attempt = {Outcome::CannotKeep, errno, {}};
+  } else if (old != nullptr && !CopyAttributes(target, file.fd)) {
+    attempt = {Outcome::CannotKeep, errno, {}};
+  } else if (fchmod(file.fd, old != nullptr ? old->st_mode & 07777 : 0666 & ~CurrentUmask()) != 0) {
+    attempt = {old != nullptr ? Outcome::CannotKeep : Outcome::Failed, errno, {}};
+  } else if (fsync(file.fd) != 0) {
+    attempt = {Outcome::Failed, errno, {}};
+  } else if (rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    attempt = {old != nullptr && KeptOnlyInPlace(error) ? Outcome::CannotKeep : Outcome::Failed,
+               error,
+               {}};
+  } else {
+    SyncFolder(folder);
+    fstat(file.fd, &mine);
+    return {Outcome::Done, 0, IdentityFrom(mine)};
+  }
+  unlink(temporary.c_str());
+  return attempt;
+}
+
+// A flushed copy of the content of fd, beside target if its folder takes it,
+// else in a private folder.
+struct Copy {
+  int fd = -1;
+  fs::path path;
+  bool ownFolder = false;  // the folder was made for this copy alone
+};
+
+Copy CopyAside(int fd, const fs::path& target, int& error) {
+  std::string content;
+  if (!ReadAll(fd, content)) {
+    error = errno;
+    return {};
+  }
+  Copy copy;
+  copy.fd = CreateSpare(FolderOf(target), target, kCopyKind, copy.path);
+  if (copy.fd < 0) {
+    fs::path folder = PrivateFolder(copy.ownFolder);
+    copy.fd = folder.empty() ? -1 : CreateSpare(folder, target, kCopyKind, copy.path);
+  }
+  if (copy.fd < 0) {
+    error = errno;
+    return {};
+  }
+  if (!WriteAll(copy.fd, content) || fsync(copy.fd) != 0) {
+    error = errno;
+    close(copy.fd);
+    unlink(copy.path.c_str());
+    return {};
+  }
+  SyncFolder(copy.path.parent_path());
+  return copy;
+}
+
+void RemoveCopy(Copy& copy) {
+  close(copy.fd);
+  unlink(copy.path.c_str());
+  fs::path folder = copy.path.parent_path();
+  if (copy.ownFolder) {
+    rmdir(folder.c_str());
   }
   SyncFolder(folder);
-  return {true, {}};
+}
+
+// Rewrites target's own inode, so that owner, group, mode, links and mounts
+// stay as they are. Its old content is copied aside first and put back if the
+// write fails; where that fails too, the copy stays and the result names it.
+WriteResult WriteInPlace(const fs::path& target, std::string_view bytes) {
+  Descriptor file(open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) {
+    return Failure(errno);
+  }
+  int error = 0;
+  Copy copy = CopyAside(file.fd, target, error);
+  if (copy.fd < 0) {
+    return Failure(error);
+  }
+  struct stat now {};
+  if (OverwriteWith(file.fd, bytes) && fstat(file.fd, &now) == 0) {
+    RemoveCopy(copy);
+    return {true, {}, {}, IdentityFrom(now)};
+  }
+  error = errno;
+  std::string old;
+  if (ReadAll(copy.fd, old) && OverwriteWith(file.fd, old)) {
+    RemoveCopy(copy);
+    return Failure(error);
+  }
+  close(copy.fd);
+  return {false, Reason(error), copy.path, {}};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const fs::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  return IdentityFrom(st);
+}
+
+WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+  fs::path target = requested;
+  int error = 0;
+  if (!FollowLinks(target, error)) {
+    return Failure(error);
+  }
+  struct stat old {};
+  bool exists = error != ENOENT;
+  if (exists && stat(target.c_str(), &old) != 0) {
+    return Failure(errno);
+  }
+  if (exists && S_ISDIR(old.st_mode)) {
+    return Failure(EISDIR);
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    return {false, u"ファイルではありません。", {}, {}};
+  }
+  if (exists && !MayWrite(target, old, error)) {
+    return Failure(error);
+  }
+  RemoveLeftovers(FolderOf(target), target, exists ? old.st_uid : geteuid());
+  if (exists && old.st_nlink > 1) {
+    return WriteInPlace(target, bytes);
+  }
+  Attempt attempt = ReplaceByRename(target, exists ? &old : nullptr, bytes);
+  switch (attempt.outcome) {
+    case Outcome::Done:
+      return {true, {}, {}, attempt.written};
+    case Outcome::CannotKeep:
+      return WriteInPlace(target, bytes);
+    case Outcome::Failed:
+      break;
+  }
+  return Failure(attempt.error);
 }
 
 }  // namespace kumo

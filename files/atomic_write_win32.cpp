@@ -5,13 +5,19 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <string>
 
 #include "files/atomic_write.h"
+#include "files/spare_name.h"
 
 namespace kumo {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -38,19 +44,48 @@ std::u16string Reason(DWORD error) {
   return reason;
 }
 
-// A name beside target that no other save uses at the same time.
-std::filesystem::path Beside(const std::filesystem::path& folder, const std::filesystem::path& name,
-                             const wchar_t* kind, int attempt) {
-  std::wstring unique = std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
-  return folder / (L"." + name.wstring() + L"." + unique + kind);
+WriteResult Failure(DWORD error) {
+  return {false, Reason(error), {}, {}};
 }
 
-HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& name,
-                       std::filesystem::path& path, DWORD& error) {
+fs::path Beside(const fs::path& folder, const fs::path& target, std::string_view kind,
+                int attempt) {
+  ULONGLONG tick = GetTickCount64();
+  DWORD unique = GetCurrentProcessId() * 2654435761u ^ static_cast<DWORD>(tick) ^
+                 static_cast<DWORD>(tick >> 32) ^ static_cast<DWORD>(attempt) * 40503u;
+  std::string name = SpareName(target, unique, kind);
+  return folder / std::wstring(name.begin(), name.end());
+}
+
+// Closes a security descriptor made from text when it goes out of scope.
+struct Security {
+  SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  Security() {
+    // Protected, with full control for the file's owner alone.
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                         &attributes.lpSecurityDescriptor, nullptr);
+  }
+  ~Security() {
+    if (attributes.lpSecurityDescriptor != nullptr) {
+      LocalFree(attributes.lpSecurityDescriptor);
+    }
+  }
+  Security(const Security&) = delete;
+  Security& operator=(const Security&) = delete;
+};
+
+// The temporary is opened without sharing, so that the leftover sweep of a
+// save running at the same time cannot delete it. When it is to replace a
+// file, only its owner may open it until it is given the old file's access
+// list; a new file takes its folder's from the start, as it will keep it.
+HANDLE CreateTemporary(const fs::path& folder, const fs::path& target, bool replacing,
+                       fs::path& path, DWORD& error) {
+  Security owner;
+  SECURITY_ATTRIBUTES* security =
+      replacing && owner.attributes.lpSecurityDescriptor != nullptr ? &owner.attributes : nullptr;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = Beside(folder, name, L".tmp", attempt);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    path = Beside(folder, target, kTemporaryKind, attempt);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       return file;
@@ -61,6 +96,29 @@ HANDLE CreateTemporary(const std::filesystem::path& folder, const std::filesyste
     }
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// Deletes the temporaries that killed saves of target left in folder. A
+// running save holds its temporary open unshared, so it cannot be deleted.
+void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder / L".kum*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    std::wstring wide = found.cFileName;
+    if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0x7F; }) ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                   FILE_ATTRIBUTE_READONLY)) != 0) {
+      continue;
+    }
+    std::string name(wide.begin(), wide.end());
+    if (IsSpareName(name, target, kTemporaryKind)) {
+      DeleteFileW((folder / wide).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -79,59 +137,142 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-bool MoveInto(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool MoveInto(const fs::path& from, const fs::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-// Puts temporary in target's place with one rename, which replaces the old file
-// whole or not at all. ReplaceFileW would keep the old file's security as well,
-// but it moves the old file away first and the new one in after it: Wine does,
-// and a kill between the two leaves no file at all. The attributes stay.
-DWORD Replace(const std::filesystem::path& target, const std::filesystem::path& temporary) {
-  DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    // A file never takes a folder's place.
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return ERROR_ACCESS_DENIED;
+// Gives to the file the access list that from has, inherited or its own.
+DWORD CopyAccessList(const fs::path& from, const fs::path& to) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, &list, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) {
+    return error;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  std::wstring name = to.wstring();
+  error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+  LocalFree(descriptor);
+  return error;
+}
+
+// Puts temporary in target's place with one rename, which replaces the old
+// file whole or not at all. ReplaceFileW moves the old file away first and the
+// new one in after it (Wine does so, with or without a backup name): a kill
+// between the two leaves no file. So the temporary takes the old file's access
+// list and attributes before the rename.
+DWORD Replace(const fs::path& target, const fs::path& temporary, bool replacing) {
+  if (replacing) {
+    DWORD error = CopyAccessList(target, temporary);
+    if (error != ERROR_SUCCESS) {
+      return error;
     }
-    SetFileAttributesW(temporary.c_str(),
-                       attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      SetFileAttributesW(
+          temporary.c_str(),
+          attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    }
   }
   return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
 }
 
+// The file a link leads to, when there is one; links that lead nowhere are left as named.
+fs::path FinalPath(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return path;
+  }
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                           FILE_NAME_NORMALIZED);
+  if (length >= final.size()) {
+    final.resize(length + 1);
+    length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                       FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(file);
+  if (length == 0 || length >= final.size()) {
+    return path;
+  }
+  final.resize(length);
+  return final;
+}
+
 }  // namespace
 
-WriteResult WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-  std::filesystem::path folder = target.parent_path();
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!ok) {
+    return std::nullopt;
+  }
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileIdentity{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+                      join(info.nFileSizeHigh, info.nFileSizeLow),
+                      static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime,
+                                                     info.ftLastWriteTime.dwLowDateTime)),
+                      0};
+}
+
+WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+  fs::path target = FinalPath(requested);
+  fs::path folder = target.parent_path();
   if (folder.empty()) {
     folder = L".";
   }
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+  if (replacing && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    // Marked read-only on purpose: replacing it would drop the mark silently.
+    return Failure(ERROR_ACCESS_DENIED);
+  }
+  if (replacing && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A file never takes a folder's place.
+    return Failure(ERROR_ACCESS_DENIED);
+  }
+  RemoveLeftovers(folder, target);
   DWORD error = ERROR_SUCCESS;
-  std::filesystem::path temporary;
-  HANDLE file = CreateTemporary(folder, target.filename(), temporary, error);
+  fs::path temporary;
+  HANDLE file = CreateTemporary(folder, target, replacing, temporary, error);
   if (file == INVALID_HANDLE_VALUE) {
-    return {false, Reason(error)};
+    return Failure(error);
   }
   bool ok = WriteAll(file, bytes) && FlushFileBuffers(file) != 0;
   if (!ok) {
     error = GetLastError();
   }
+  // The temporary is set up and renamed by name; from here to the rename another
+  // save's sweep could take it, which fails this save and leaves target whole.
   if (!CloseHandle(file) && ok) {
     ok = false;
     error = GetLastError();
   }
   if (ok) {
-    error = Replace(target, temporary);
+    error = Replace(target, temporary, replacing);
     ok = error == ERROR_SUCCESS;
   }
   if (!ok) {
     DeleteFileW(temporary.c_str());
-    return {false, Reason(error)};
+    return Failure(error);
   }
-  return {true, {}};
+  return {true, {}, {}, IdentityOf(target).value_or(FileIdentity{})};
 }
 
 }  // namespace kumo

@@ -39,4 +39,27 @@ bool IsValidUtf8(std::string_view bytes);
 // Whether any byte is above 0x7F.
 bool HasNonAscii(std::string_view bytes);
 
+// The same conversions into buffers the caller sized, for whole files: no
+// allocation, one pass. They fail exactly where the calls above fail.
+inline constexpr std::size_t kNoError = static_cast<std::size_t>(-1);
+
+// The bytes text takes in code page 932 (a character the code page lacks counts two).
+std::size_t Cp932Size(std::u16string_view text);
+// Writes text in code page 932 at out and moves out past it; returns the index
+// of the first character without an exact code, or kNoError.
+std::size_t WriteCp932(std::u16string_view text, char*& out);
+// The bytes text takes in UTF-8 (an unpaired surrogate counts two).
+std::size_t Utf8Size(std::u16string_view text);
+// Writes text in UTF-8 at out and moves out past it; returns the index of the
+// first unpaired surrogate, or kNoError.
+std::size_t WriteUtf8(std::u16string_view text, char*& out);
+
+// Decodes bytes to out, which has room for bytes.size() units, and moves out
+// past the text; returns the offset of the first invalid byte, or kNoError.
+std::size_t ReadCp932(std::string_view bytes, char16_t*& out);
+std::size_t ReadUtf8(std::string_view bytes, char16_t*& out);
+// The offset of the first invalid byte, or kNoError; nothing is decoded.
+std::size_t FirstInvalidCp932(std::string_view bytes);
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+
 }  // namespace kumo

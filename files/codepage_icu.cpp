@@ -1,10 +1,14 @@
+// Code page 932 by tables made once from ICU's converter: ICU says which
+// bytes mean which character, the tables make whole files fast.
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "files/codepage.h"
-#include "files/cp932_round_trip.h"
 
 namespace kumo {
 
@@ -30,76 +34,8 @@ Converter OpenStrict(const char* name) {
   return U_SUCCESS(error) ? std::move(converter) : nullptr;
 }
 
-// "windows-31j" is ICU's name for Microsoft's table (ibm-943_P15A-2003), which maps
-// 0x8160 to U+FF5E, 0x817C to U+FF0D and 0x815F to U+FF3C, and holds the NEC and IBM
-// rows and the user-defined area.
-UConverter* Cp932() {
-  thread_local Converter converter = OpenStrict("windows-31j");
-  return converter.get();
-}
-
-DecodedText Decode(UConverter* converter, std::string_view bytes) {
-  DecodedText out;
-  if (converter == nullptr) {
-    return out;
-  }
-  ucnv_reset(converter);
-  // No byte gives more than one UTF-16 unit.
-  out.text.resize(bytes.size());
-  const char* source = bytes.data();
-  const char* sourceEnd = bytes.data() + bytes.size();
-  char16_t* target = out.text.data();
-  UErrorCode error = U_ZERO_ERROR;
-  ucnv_toUnicode(converter, &target, out.text.data() + out.text.size(), &source, sourceEnd, nullptr,
-                 true, &error);
-  out.text.resize(static_cast<std::size_t>(target - out.text.data()));
-  if (U_SUCCESS(error)) {
-    out.ok = true;
-    return out;
-  }
-  char invalid[32];
-  int8_t invalidLength = sizeof invalid;
-  UErrorCode ignored = U_ZERO_ERROR;
-  ucnv_getInvalidChars(converter, invalid, &invalidLength, &ignored);
-  std::size_t consumed = static_cast<std::size_t>(source - bytes.data());
-  std::size_t length = U_SUCCESS(ignored) ? static_cast<std::size_t>(invalidLength) : 0;
-  out.errorOffset = consumed >= length ? consumed - length : 0;
-  return out;
-}
-
-EncodedText Encode(UConverter* converter, std::u16string_view text) {
-  EncodedText out;
-  if (converter == nullptr) {
-    return out;
-  }
-  ucnv_reset(converter);
-  // Room to spare: code page 932 needs at most two bytes a unit.
-  out.bytes.resize(text.size() * 3);
-  const char16_t* source = text.data();
-  const char16_t* sourceEnd = text.data() + text.size();
-  char* target = out.bytes.data();
-  UErrorCode error = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter, &target, out.bytes.data() + out.bytes.size(), &source, sourceEnd,
-                   nullptr, true, &error);
-  if (U_SUCCESS(error)) {
-    out.bytes.resize(static_cast<std::size_t>(target - out.bytes.data()));
-    out.ok = true;
-    return out;
-  }
-  UChar invalid[8];
-  int8_t invalidLength = sizeof invalid / sizeof invalid[0];
-  UErrorCode ignored = U_ZERO_ERROR;
-  ucnv_getInvalidUChars(converter, invalid, &invalidLength, &ignored);
-  std::size_t consumed = static_cast<std::size_t>(source - text.data());
-  std::size_t length = U_SUCCESS(ignored) ? static_cast<std::size_t>(invalidLength) : 0;
-  out.bytes.clear();
-  out.errorIndex = consumed >= length ? consumed - length : 0;
-  return out;
-}
-
 // ICU's table rotates three control codes the IBM way (byte 0x1A is U+001C, 0x1C
 // is U+007F, 0x7F is U+001A); Microsoft's maps every byte below 0x80 to itself.
-// These bytes are never trail bytes, so swapping the code points back is exact.
 char16_t FromIcuControl(char16_t c) {
   switch (c) {
     case 0x1C:
@@ -126,24 +62,171 @@ char16_t ToIcuControl(char16_t c) {
   }
 }
 
-}  // namespace
+constexpr char16_t kNone = 0xFFFF;  // no character: U+FFFF is in no code page
+constexpr std::uint8_t kNoRow = 0xFF;
 
-DecodedText DecodeCp932(std::string_view bytes) {
-  DecodedText out = Decode(Cp932(), bytes);
-  for (char16_t& c : out.text) {
-    c = FromIcuControl(c);
-  }
-  return out;
+struct Tables {
+  char16_t single[256];  // the character of a one-byte code, or kNone
+  // The row of pair that a lead byte starts, or kNoRow; the rows of the sixty
+  // lead bytes alone keep the table small enough for the fastest cache.
+  std::uint8_t row[256];
+  std::vector<char16_t> pair;  // row * 256 + trail
+  // The code of each character above U+007F: one byte below 0x100, else lead * 256 + trail;
+  // 0 when there is none.
+  std::vector<std::uint16_t> code = std::vector<std::uint16_t>(0x10000, 0);
+};
+
+// The one character that bytes decode to in ICU's table, or kNone.
+char16_t IcuDecodeOne(UConverter* converter, const char* bytes, std::size_t size) {
+  ucnv_reset(converter);
+  UChar text[4];
+  UChar* target = text;
+  const char* source = bytes;
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_toUnicode(converter, &target, text + 4, &source, bytes + size, nullptr, true, &error);
+  return U_SUCCESS(error) && target == text + 1 ? FromIcuControl(text[0]) : kNone;
 }
 
-EncodedText EncodeCp932(std::u16string_view text) {
-  std::u16string icuText(text);
-  for (char16_t& c : icuText) {
-    c = ToIcuControl(c);
+// Whether ICU writes c as exactly these bytes.
+bool IcuEncodesAs(UConverter* converter, char16_t c, const char* bytes, std::size_t size) {
+  ucnv_reset(converter);
+  UChar text = ToIcuControl(c);
+  const UChar* source = &text;
+  char out[8];
+  char* target = out;
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_fromUnicode(converter, &target, out + sizeof out, &source, &text + 1, nullptr, true, &error);
+  return U_SUCCESS(error) && static_cast<std::size_t>(target - out) == size &&
+         std::equal(out, target, bytes);
+}
+
+// A character has a code only when ICU writes it as a code that reads back as it.
+Tables MakeTables() {
+  Tables t;
+  Converter converter = OpenStrict("windows-31j");
+  for (int b = 0; b < 256; ++b) {
+    t.single[b] = kNone;
+    t.row[b] = kNoRow;
   }
-  // Only exact mappings are in use, so the round trip holds; checking it keeps
-  // the promise independent of the converter's table.
-  return CheckedCp932(text, Encode(Cp932(), icuText));
+  if (!converter) {
+    return t;
+  }
+  // "windows-31j" is ICU's name for Microsoft's table (ibm-943_P15A-2003), which maps
+  // 0x8160 to U+FF5E, 0x817C to U+FF0D and 0x815F to U+FF3C, and holds the NEC and IBM
+  // rows and the user-defined area.
+  for (int b = 0; b < 256; ++b) {
+    char one = static_cast<char>(b);
+    char16_t c = IcuDecodeOne(converter.get(), &one, 1);
+    if (c != kNone) {
+      t.single[b] = c;
+      if (c >= 0x80 && IcuEncodesAs(converter.get(), c, &one, 1)) {
+        t.code[c] = static_cast<std::uint16_t>(b);
+      }
+      continue;
+    }
+    std::size_t start = t.pair.size();
+    t.pair.resize(start + 256, kNone);
+    bool lead = false;
+    for (int trail = 0; trail < 256; ++trail) {
+      char two[2] = {one, static_cast<char>(trail)};
+      char16_t d = IcuDecodeOne(converter.get(), two, 2);
+      if (d == kNone) {
+        continue;
+      }
+      lead = true;
+      t.pair[start + trail] = d;
+      if (d >= 0x80 && IcuEncodesAs(converter.get(), d, two, 2)) {
+        t.code[d] = static_cast<std::uint16_t>(b * 256 + trail);
+      }
+    }
+    if (lead) {
+      t.row[b] = static_cast<std::uint8_t>(start / 256);
+    } else {
+      t.pair.resize(start);
+    }
+  }
+  return t;
+}
+
+const Tables& Table() {
+  static const Tables tables = MakeTables();
+  return tables;
+}
+
+template <bool Store>
+std::size_t Walk(std::string_view bytes, char16_t*& out) {
+  const Tables& t = Table();
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  char16_t* p = out;
+  std::size_t i = 0;
+  std::size_t error = kNoError;
+  while (i < n) {
+    unsigned char c = b[i];
+    if (c < 0x80) {
+      // Every byte below 0x80 is itself.
+      if constexpr (Store) {
+        *p++ = c;
+      }
+      ++i;
+      continue;
+    }
+    char16_t one = t.single[c];
+    if (one != kNone) {
+      if constexpr (Store) {
+        *p++ = one;
+      }
+      ++i;
+      continue;
+    }
+    std::uint8_t row = t.row[c];
+    char16_t two = row != kNoRow && i + 1 < n ? t.pair[row * 256 + b[i + 1]] : kNone;
+    if (two == kNone) {
+      error = i;
+      break;
+    }
+    if constexpr (Store) {
+      *p++ = two;
+    }
+    i += 2;
+  }
+  out = p;
+  return error;
+}
+
+}  // namespace
+
+std::size_t WriteCp932(std::u16string_view text, char*& out) {
+  const std::uint16_t* code = Table().code.data();
+  char* p = out;
+  std::size_t error = kNoError;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
+    std::uint16_t k = code[c];
+    if (k == 0) {
+      error = i;
+      break;
+    }
+    if (k >= 0x100) {
+      *p++ = static_cast<char>(k >> 8);
+    }
+    *p++ = static_cast<char>(k & 0xFF);
+  }
+  out = p;
+  return error;
+}
+
+std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
+  return Walk<true>(bytes, out);
+}
+
+std::size_t FirstInvalidCp932(std::string_view bytes) {
+  char16_t* none = nullptr;
+  return Walk<false>(bytes, none);
 }
 
 }  // namespace kumo

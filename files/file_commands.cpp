@@ -13,6 +13,7 @@
 #include "entries/text.h"
 #include "files/atomic_write.h"
 #include "files/codepage.h"
+#include "files/folders.h"
 #include "files/list_file.h"
 
 namespace kumo {
@@ -26,8 +27,22 @@ constexpr std::u16string_view kOpenFilter = u"*.kum|*.kum";
 constexpr std::u16string_view kSaveFailed = u"保存できませんでした。";
 constexpr std::u16string_view kReadFailed = u"ファイルを読み込めませんでした。";
 constexpr std::u16string_view kTooLarge = u"ファイルが大きすぎます。";
+constexpr std::u16string_view kChangedOnDisk =
+    u"ファイルは読み込んだ後に変更されています。上書きしますか？";
+constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
+constexpr std::u16string_view kLargestFile = u"読み込めるのは 128 MiB までです。";
 
-enum class SaveResult { Saved, Cancelled, Failed };
+// The wait cursor for as long as it lives.
+struct BusyCursor {
+  explicit BusyCursor(Platform& platform) : ui(platform) { ui.SetBusy(true); }
+  ~BusyCursor() { ui.SetBusy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  Platform& ui;
+};
+
+// Declined: the file changed on disk and the user chose not to overwrite it.
+enum class SaveResult { Saved, Cancelled, Declined, Failed };
 
 struct SaveOutcome {
   SaveResult result = SaveResult::Failed;
@@ -74,16 +89,50 @@ std::u16string Message(std::u16string_view first, const std::filesystem::path& f
   return text;
 }
 
+// The start of an entry as a message shows it: a broken character as U+FFFD,
+// a pair never split.
+std::u16string ShownEntry(std::u16string_view text) {
+  constexpr std::size_t kShown = 20;
+  std::u16string shown;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++characters) {
+    if (characters == kShown) {
+      return shown + u"…";
+    }
+    char16_t c = text[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    bool paired = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (paired) {
+      shown += text.substr(i++, 2);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      shown += u'\uFFFD';
+    } else {
+      shown += c == u'\r' || c == u'\n' ? u' ' : c;
+    }
+  }
+  return shown;
+}
+
 FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
                                   std::u16string_view filter) {
   FileDialogSettings settings;
   settings.defaultExt = kDefaultExt;
-  std::filesystem::path program = ui.ProgramFolder();
+  std::filesystem::path program = PortableFolder(ui);
   settings.initDir = FolderAcceptsWrites(program) ? program : ui.HomeFolder();
   settings.filter = filter;
   settings.filterIndex = 1;
   settings.fileName = dialog.FileName;
   return settings;
+}
+
+// Whether Save may go on over the file in force: it is as this window last saw
+// it, it is gone, or the user agrees to overwrite another's change.
+bool MayOverwrite(const FileDialogState& dialog, Platform& ui) {
+  std::optional<FileIdentity> now = IdentityOf(dialog.FileName);
+  if (!dialog.seen || !now || *now == *dialog.seen) {
+    return true;
+  }
+  return ui.ShowMessage(kChangedOnDisk, Buttons::OkCancel) == Answer::Ok;
 }
 
 SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
@@ -96,22 +145,35 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
     }
     target = *chosen;
   }
-  std::vector<ListRecord> records;
-  records.reserve(doc.items.size());
-  for (std::size_t i = 0; i < doc.items.size(); ++i) {
-    records.push_back({doc.items[i], i < doc.komento.size() ? doc.komento[i] : std::u16string()});
+  if (doc.hasfile != 0 && !MayOverwrite(dialog, ui)) {
+    return {SaveResult::Declined, {}};
   }
-  EncodedList encoded = EncodeList(records);
+  EncodedList encoded;
+  WriteResult written;
+  {
+    BusyCursor busy(ui);
+    encoded = EncodeList(doc.items, doc.komento);
+    if (encoded.ok) {
+      written = WriteFileAtomically(target, encoded.bytes);
+    }
+  }
   if (!encoded.ok) {
-    return {SaveResult::Failed, Message(kSaveFailed, target,
-                                        {Number(encoded.failedRecord + 1) +
-                                         u" 番目の文字列に保存できない文字があります。"})};
+    std::size_t i = encoded.failedRecord;
+    return {SaveResult::Failed,
+            Message(kSaveFailed, target,
+                    {Number(i + 1) + u" 番目の文字列「" + ShownEntry(doc.items[i]) +
+                     (encoded.failedInComment ? u"」のコメント" : u"」") +
+                     u"に保存できない文字があります。"})};
   }
-  WriteResult written = WriteFileAtomically(target, encoded.bytes);
   if (!written.ok) {
-    return {SaveResult::Failed, Message(kSaveFailed, target, {written.reason})};
+    std::vector<std::u16string> details = {written.reason};
+    if (!written.keptCopy.empty()) {
+      details.insert(details.end(), {std::u16string(kCopyKept), DisplayName(written.keptCopy)});
+    }
+    return {SaveResult::Failed, Message(kSaveFailed, target, details)};
   }
   dialog.FileName = target;
+  dialog.seen = written.written;
   return {SaveResult::Saved, {}};
 }
 
@@ -134,6 +196,15 @@ FileBytes ReadFileBytes(const std::filesystem::path& file) {
   if (status.type() != std::filesystem::file_type::regular) {
     return {std::nullopt, u"ファイルではありません。"};
   }
+  const std::u16string tooLarge =
+      std::u16string(kTooLarge) + std::u16string(crlf) + std::u16string(kLargestFile);
+  std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) {
+    return {std::nullopt, SystemReason(error.value())};
+  }
+  if (size > kMaxListFileBytes) {
+    return {std::nullopt, tooLarge};
+  }
   try {
     errno = 0;
     std::ifstream in(file, std::ios::binary);
@@ -141,10 +212,16 @@ FileBytes ReadFileBytes(const std::filesystem::path& file) {
       int cause = errno;
       return {std::nullopt, cause != 0 ? SystemReason(cause) : u"ファイルを開けません。"};
     }
-    std::string bytes;
-    std::vector<char> buffer(1 << 16);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-      bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    // One read of the size known; a file that grew meanwhile is read on to the limit.
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    char more[4096];
+    while (in && (in.read(more, sizeof more) || in.gcount() > 0)) {
+      bytes.append(more, static_cast<std::size_t>(in.gcount()));
+      if (bytes.size() > kMaxListFileBytes) {
+        return {std::nullopt, tooLarge};
+      }
     }
     if (in.bad()) {
       return {std::nullopt, u"読み込みの途中でエラーが起きました。"};
@@ -230,6 +307,7 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
       break;
     case SaveResult::Cancelled:
       break;
+    case SaveResult::Declined:
     case SaveResult::Failed:
       doc.hasfile = before;
       break;
@@ -248,8 +326,17 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
     ui.ShowMainWindow(true);
     return;
   }
-  dialog.FileName = *chosen;
+  OpenListFile(doc, dialog, ui, *chosen);
+}
 
+void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
+                  const std::filesystem::path& name) {
+  dialog.FileName = name;
+
+  // Taken before the read, so that a change made during it counts as one.
+  dialog.seen = IdentityOf(dialog.FileName);
+
+  std::optional<BusyCursor> busy(std::in_place, ui);
   FileBytes file = ReadFileBytes(dialog.FileName);
   DecodedList read;
   if (file.bytes) {
@@ -260,6 +347,7 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
     }
   }
   if (!file.bytes) {
+    busy.reset();
     // Nothing was read, so the list stays; the next Save asks for a name.
     doc.hasfile = 0;
     ui.ShowMainWindow(true);
@@ -287,6 +375,7 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   }
   // A partial list must not overwrite the file it came from without a new name.
   doc.hasfile = read.ok() ? 1 : 0;
+  busy.reset();
   ui.ShowMainWindow(true);
   if (!read.ok()) {
     ui.ShowMessage(DecodeMessage(read, dialog.FileName), Buttons::Ok);

@@ -1,5 +1,8 @@
 #include "files/list_file.h"
 
+#include <algorithm>
+#include <charconv>
+#include <memory>
 #include <optional>
 
 #include "files/codepage.h"
@@ -11,34 +14,169 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::size_t npos = std::string_view::npos;
 
-void AppendRecord(std::string& out, std::string_view entry, std::string_view comment,
-                  std::size_t position) {
-  out += '"';
-  out += entry;
-  out += "\",\"";
-  out += comment;
-  out += "\",";
-  out += std::to_string(position + 1);
-  out += "\r\n";
+// What a record adds around its texts: "entry","comment",n CR LF.
+std::size_t RecordFrame(std::size_t position) {
+  std::size_t digits = 1;
+  for (std::size_t n = position + 1; n >= 10; n /= 10) {
+    ++digits;
+  }
+  return 8 + digits;
 }
 
-// The records in code page 932, or nothing when some text does not survive it.
-std::optional<std::string> Cp932File(const std::vector<ListRecord>& records) {
-  std::string out;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EncodedText entry = EncodeCp932(records[i].entry);
-    EncodedText comment = EncodeCp932(records[i].comment);
-    if (!entry.ok || !comment.ok) {
-      return std::nullopt;
+char* WriteNumber(std::size_t position, char* p) {
+  return std::to_chars(p, p + 20, position + 1).ptr;
+}
+
+// Whether the plain reader would end the entry written at field before its
+// last byte: at a quote followed by a comma and a quote, counting the ","
+// that the writer puts after it.
+bool EntryMisreads(std::string_view field) {
+  if (field.find('"') == npos) {
+    return false;
+  }
+  std::string following = std::string(field) + "\",\"";
+  return following.find("\",\"") != field.size();
+}
+
+// Whether the plain reader would end the comment written at field early: at a
+// quote followed by a comma, digits and a line end, all inside the comment.
+bool CommentMisreads(std::string_view field) {
+  for (std::size_t q = field.find('"'); q != npos; q = field.find('"', q + 1)) {
+    std::size_t p = q + 1;
+    if (p >= field.size() || field[p] != ',') {
+      continue;
     }
-    AppendRecord(out, entry.bytes, comment.bytes, i);
+    std::size_t digits = ++p;
+    while (p < field.size() && field[p] >= '0' && field[p] <= '9') {
+      ++p;
+    }
+    if (p == digits) {
+      continue;
+    }
+    if (field.substr(p, 1) == "\n" || field.substr(p, 2) == "\r\n") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The records in the plain form, or false when some text would not read back
+// from it. Code page 932 bytes never hold a quote, a comma, a digit or a line
+// end inside a two-byte code, so the reader's rules are checked on the bytes.
+// The output is reserved at its largest (two bytes a unit) and filled field by
+// field through a small buffer, so that only the pages written are ever used.
+template <typename TextAt>
+bool PlainFile(std::size_t count, TextAt textAt, std::string& out) {
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    largest += 2 * (textAt(i, false).size() + textAt(i, true).size()) + RecordFrame(i);
+  }
+  out.clear();
+  out.reserve(largest);
+  std::unique_ptr<char[]> buffer;
+  std::size_t bufferSize = 0;
+  // Where the first byte above 0x7F may be; npos while there is none.
+  std::size_t firstNonAscii = npos;
+  auto field = [&](std::u16string_view text, bool isComment) {
+    if (bufferSize < 2 * text.size()) {
+      bufferSize = 2 * text.size();
+      buffer = std::make_unique<char[]>(bufferSize);
+    }
+    char* end = buffer.get();
+    if (WriteCp932(text, end) != kNoError) {
+      return false;
+    }
+    std::string_view bytes(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
+    if (firstNonAscii == npos && HasNonAscii(bytes)) {
+      firstNonAscii = out.size();
+    }
+    out += bytes;
+    return !(isComment ? CommentMisreads(bytes) : EntryMisreads(bytes));
+  };
+  char number[24];
+  for (std::size_t i = 0; i < count; ++i) {
+    out += '"';
+    if (!field(textAt(i, false), false)) {
+      return false;
+    }
+    out += "\",\"";
+    if (!field(textAt(i, true), true)) {
+      return false;
+    }
+    out += "\",";
+    out.append(number, WriteNumber(i, number));
+    out += "\r\n";
   }
   // The reader takes well-formed UTF-8 as UTF-8, so such bytes would come back as
   // other text (half-width ﾂｱ is C2 B1, which is ±).
-  if (HasNonAscii(out) && IsValidUtf8(out)) {
-    return std::nullopt;
+  return firstNonAscii == npos || !IsValidUtf8(std::string_view(out).substr(firstNonAscii));
+}
+
+std::size_t QuoteCount(std::u16string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), u'"'));
+}
+
+// Writes text in UTF-8 with each quote doubled; kNoError, or the index of an
+// unpaired surrogate.
+std::size_t WriteDoubled(std::u16string_view text, char*& p) {
+  std::size_t done = 0;
+  while (true) {
+    std::size_t quote = text.find(u'"', done);
+    std::size_t error = WriteUtf8(text.substr(done, quote - done), p);
+    if (error != kNoError) {
+      return done + error;
+    }
+    if (quote == npos) {
+      return kNoError;
+    }
+    p = std::copy_n("\"\"", 2, p);
+    done = quote + 1;
   }
-  return out;
+}
+
+template <typename TextAt>
+EncodedList LosslessFile(std::size_t count, TextAt textAt) {
+  EncodedList file;
+  file.encoding = ListEncoding::Lossless;
+  std::size_t size = kBom.size() + kLosslessHeader.size() + 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (bool isComment : {false, true}) {
+      std::u16string_view text = textAt(i, isComment);
+      size += Utf8Size(text) + QuoteCount(text);
+    }
+    size += RecordFrame(i);
+  }
+  file.bytes.resize(size);
+  char* p = file.bytes.data();
+  p = std::copy(kBom.begin(), kBom.end(), p);
+  p = std::copy(kLosslessHeader.begin(), kLosslessHeader.end(), p);
+  p = std::copy_n("\r\n", 2, p);
+  for (std::size_t i = 0; i < count; ++i) {
+    *p++ = '"';
+    for (bool isComment : {false, true}) {
+      if (WriteDoubled(textAt(i, isComment), p) != kNoError) {
+        return {false, {}, ListEncoding::Lossless, i, isComment};
+      }
+      p = isComment ? std::copy_n("\",", 2, p) : std::copy_n("\",\"", 3, p);
+    }
+    p = WriteNumber(i, p);
+    p = std::copy_n("\r\n", 2, p);
+  }
+  file.bytes.resize(static_cast<std::size_t>(p - file.bytes.data()));
+  file.ok = true;
+  return file;
+}
+
+template <typename TextAt>
+EncodedList Encode(std::size_t count, TextAt textAt) {
+  EncodedList file;
+  if (PlainFile(count, textAt, file.bytes)) {
+    file.ok = true;
+    return file;
+  }
+  // Let go of the plain attempt before the lossless form is made.
+  std::string().swap(file.bytes);
+  return LosslessFile(count, textAt);
 }
 
 // Whole-file state of a read. The closing quotes found last are kept, so that
@@ -46,6 +184,7 @@ std::optional<std::string> Cp932File(const std::vector<ListRecord>& records) {
 struct Reader {
   std::string_view bytes;
   ListEncoding encoding = ListEncoding::Cp932;
+  std::u16string scratch;  // a field's text on its way into its own string
   std::size_t entrySearchFrom = npos;
   std::size_t entryClose = npos;
   std::size_t commentSearchFrom = npos;
@@ -121,7 +260,18 @@ std::size_t FindClose(std::string_view bytes, std::size_t from, std::size_t& sea
 struct Span {
   std::size_t begin = 0;
   std::size_t end = 0;
+  bool doubled = false;  // two quotes inside stand for one
 };
+
+// The quote that ends a lossless field whose text starts at from: the first not
+// followed by another; npos when none.
+std::size_t FindDoubledClose(std::string_view bytes, std::size_t from) {
+  std::size_t q = bytes.find('"', from);
+  while (q != npos && q + 1 < bytes.size() && bytes[q + 1] == '"') {
+    q = bytes.find('"', q + 2);
+  }
+  return q;
+}
 
 // Reads an entry or comment field at p and the comma after it; p moves past the comma.
 std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field, bool isEntry) {
@@ -131,17 +281,22 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
     return Failure{ReadStop::EndsInsideRecord, p};
   }
   if (bytes[p] == '"') {
-    std::size_t q =
-        isEntry ? FindClose(bytes, p + 1, reader.entrySearchFrom, reader.entryClose, &ClosesEntry)
-                : FindClose(bytes, p + 1, reader.commentSearchFrom, reader.commentClose,
-                            &ClosesComment);
-    if (q == npos) {
-      q = bytes.find('"', p + 1);
+    bool doubled = reader.encoding == ListEncoding::Lossless;
+    std::size_t q;
+    if (doubled) {
+      q = FindDoubledClose(bytes, p + 1);
+    } else {
+      q = isEntry ? FindClose(bytes, p + 1, reader.entrySearchFrom, reader.entryClose, &ClosesEntry)
+                  : FindClose(bytes, p + 1, reader.commentSearchFrom, reader.commentClose,
+                              &ClosesComment);
+      if (q == npos) {
+        q = bytes.find('"', p + 1);
+      }
     }
     if (q == npos) {
       return Failure{ReadStop::EndsInsideRecord, bytes.size()};
     }
-    field = {p + 1, q};
+    field = {p + 1, q, doubled};
     p = SkipSpaces(bytes, q + 1);
     if (p == bytes.size()) {
       return Failure{ReadStop::EndsInsideRecord, p};
@@ -152,7 +307,12 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
     ++p;
     return std::nullopt;
   }
-  std::size_t q = bytes.find_first_of(",\n", p);
+  // Two searches of one byte each are far faster than one for either byte.
+  std::size_t comma = bytes.find(',', p);
+  std::size_t q = bytes.substr(0, comma).find('\n', p);
+  if (q == npos) {
+    q = comma;
+  }
   if (q == npos) {
     return Failure{ReadStop::EndsInsideRecord, bytes.size()};
   }
@@ -161,7 +321,7 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
     std::size_t lineEnd = q > p && bytes[q - 1] == '\r' ? q - 1 : q;
     return Failure{ReadStop::MissingComma, lineEnd};
   }
-  field = {p, q};
+  field = {p, q, false};
   p = q + 1;
   return std::nullopt;
 }
@@ -191,33 +351,66 @@ std::optional<Failure> ReadNumberField(std::string_view bytes, std::size_t& p) {
   return std::nullopt;
 }
 
-DecodedText DecodeBytes(const Reader& reader, Span span) {
+bool IsUtf8(ListEncoding encoding) {
+  return encoding != ListEncoding::Cp932;
+}
+
+// The offset of the first byte in span that is no character, or kNoError.
+std::size_t FirstInvalid(const Reader& reader, Span span) {
   std::string_view bytes = reader.bytes.substr(span.begin, span.end - span.begin);
-  if (!HasNonAscii(bytes)) {
+  std::size_t error = IsUtf8(reader.encoding) ? FirstInvalidUtf8(bytes) : FirstInvalidCp932(bytes);
+  return error == kNoError ? error : span.begin + error;
+}
+
+// The text of a field, decoded straight into a string of its own size; the
+// offset of the first invalid byte, or kNoError, goes to error.
+std::u16string FieldText(Reader& reader, Span span, std::size_t& error) {
+  std::string_view bytes = reader.bytes.substr(span.begin, span.end - span.begin);
+  error = kNoError;
+  if (!HasNonAscii(bytes) && !span.doubled) {
     // Both encodings agree on ASCII.
-    return {true, std::u16string(bytes.begin(), bytes.end()), 0};
+    return std::u16string(bytes.begin(), bytes.end());
   }
-  DecodedText text = reader.encoding == ListEncoding::Utf8 ? DecodeUtf8(bytes) : DecodeCp932(bytes);
-  text.errorOffset += span.begin;
-  return text;
+  if (reader.scratch.size() < bytes.size()) {
+    reader.scratch.resize(bytes.size());
+  }
+  char16_t* begin = reader.scratch.data();
+  char16_t* end = begin;
+  std::size_t invalid = IsUtf8(reader.encoding) ? ReadUtf8(bytes, end) : ReadCp932(bytes, end);
+  if (invalid != kNoError) {
+    error = span.begin + invalid;
+    return {};
+  }
+  if (span.doubled) {
+    // The field ended at the first single quote, so inside they come in twos.
+    char16_t* to = begin;
+    for (const char16_t* from = begin; from != end; ++from) {
+      *to++ = *from;
+      if (*from == u'"') {
+        ++from;
+      }
+    }
+    end = to;
+  }
+  return std::u16string(begin, end);
 }
 
 }  // namespace
 
-EncodedList EncodeList(const std::vector<ListRecord>& records) {
-  if (std::optional<std::string> cp932 = Cp932File(records)) {
-    return {true, std::move(*cp932), ListEncoding::Cp932, 0};
-  }
-  std::string out(kBom);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EncodedText entry = EncodeUtf8(records[i].entry);
-    EncodedText comment = EncodeUtf8(records[i].comment);
-    if (!entry.ok || !comment.ok) {
-      return {false, {}, ListEncoding::Utf8, i};
+EncodedList EncodeList(const std::vector<std::u16string>& entries,
+                       const std::vector<std::u16string>& comments) {
+  return Encode(entries.size(), [&](std::size_t i, bool isComment) -> std::u16string_view {
+    if (!isComment) {
+      return entries[i];
     }
-    AppendRecord(out, entry.bytes, comment.bytes, i);
-  }
-  return {true, std::move(out), ListEncoding::Utf8, 0};
+    return i < comments.size() ? std::u16string_view(comments[i]) : std::u16string_view();
+  });
+}
+
+EncodedList EncodeList(const std::vector<ListRecord>& records) {
+  return Encode(records.size(), [&](std::size_t i, bool isComment) -> std::u16string_view {
+    return isComment ? records[i].comment : records[i].entry;
+  });
 }
 
 DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
@@ -225,7 +418,12 @@ DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
   Reader reader;
   reader.bytes = bytes;
   std::size_t p = 0;
-  if (bytes.substr(0, kBom.size()) == kBom) {
+  std::size_t headerEnd = kBom.size() + kLosslessHeader.size();
+  if (bytes.starts_with(kBom) && bytes.substr(kBom.size()).starts_with(kLosslessHeader) &&
+      LineEndAt(bytes, headerEnd) != 0) {
+    reader.encoding = ListEncoding::Lossless;
+    p = headerEnd + LineEndAt(bytes, headerEnd);
+  } else if (bytes.starts_with(kBom)) {
     reader.encoding = ListEncoding::Utf8;
     p = kBom.size();
   } else if (HasNonAscii(bytes) && IsValidUtf8(bytes)) {
@@ -256,25 +454,26 @@ DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
     }
     if (failure) {
       // Bad bytes before the point of failure are the earlier fault.
-      DecodedText read = DecodeBytes(reader, {start, failure->offset});
-      if (!read.ok) {
-        stop(ReadStop::InvalidBytes, read.errorOffset);
+      std::size_t invalid = FirstInvalid(reader, {start, failure->offset});
+      if (invalid != kNoError) {
+        stop(ReadStop::InvalidBytes, invalid);
         return out;
       }
       stop(failure->stop, failure->offset);
       return out;
     }
-    DecodedText entryText = DecodeBytes(reader, entry);
-    if (!entryText.ok) {
-      stop(ReadStop::InvalidBytes, entryText.errorOffset);
+    std::size_t invalid = kNoError;
+    std::u16string entryText = FieldText(reader, entry, invalid);
+    if (invalid != kNoError) {
+      stop(ReadStop::InvalidBytes, invalid);
       return out;
     }
-    DecodedText commentText = DecodeBytes(reader, comment);
-    if (!commentText.ok) {
-      stop(ReadStop::InvalidBytes, commentText.errorOffset);
+    std::u16string commentText = FieldText(reader, comment, invalid);
+    if (invalid != kNoError) {
+      stop(ReadStop::InvalidBytes, invalid);
       return out;
     }
-    out.records.push_back({std::move(entryText.text), std::move(commentText.text)});
+    out.records.push_back({std::move(entryText), std::move(commentText)});
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "files/options.h"
 
+#include "files/folders.h"
 #include "files/settings_file.h"
 
 namespace kumo {
@@ -23,7 +24,7 @@ MenuItem MenuOf(Option option) {
 }
 
 void SaveSettings(Options& options, Platform& ui) {
-  if (WriteSettings(ui.ProgramFolder(), ui.UserConfigFolder(), options.flags)) {
+  if (WriteSettings(PortableFolder(ui), ui.UserConfigFolder(), options.flags)) {
     return;
   }
   // The toggle stays in force; saying so at every toggle would only nag.

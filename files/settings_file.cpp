@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/atomic_write.h"
+#include "files/folders.h"
 
 namespace kumo {
 
@@ -61,7 +62,8 @@ std::string FormatSettingsLine(const SettingsFlags& flags) {
 
 SettingsFlags ParseSettings(std::string_view bytes) {
   SettingsFlags flags{};
-  std::size_t at = 0;
+  // Some editors begin a file they save with a UTF-8 byte-order mark.
+  std::size_t at = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   for (int i = 0; i < kSettingsCount && at < bytes.size(); ++i) {
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t')) {
       ++at;

@@ -26,7 +26,8 @@ std::string FormatSettingsLine(const SettingsFlags& flags);
 // spaces and tabs before a number are skipped and anything after the number up to
 // the next separator is ignored, as is everything after the fifth. A position
 // without digits, or whose number does not fit 8 bits (negative or above 255),
-// reads as 0; so does every position the bytes do not reach.
+// reads as 0; so does every position the bytes do not reach. A UTF-8
+// byte-order mark at the start is skipped.
 SettingsFlags ParseSettings(std::string_view bytes);
 
 // The first kSettingsReadLimit bytes of a regular file; nothing when it is

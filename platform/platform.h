@@ -11,9 +11,9 @@
 // The core's GotFocus handling gives the same state either way. Nothing else
 // comes back: not the list's Click, nor a change of the comment's text.
 //
-// Failures: methods that can fail and whose failure the core tells say so by
-// their result, as given beside each; the rest have no failure the core could
-// act on.
+// Failures: the methods whose failure matters return it, as said beside each
+// (SetTopmost, OpenUrl, a box or dialog cancelled); the others have no
+// failure the core could act on.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +81,9 @@ class Platform {
   virtual std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) = 0;
 
   // --- The list cmb1. None of these raises the list's Click.
-  // Replaces every item of the list with items, nothing selected.
+  // Replaces every item of the list with items, nothing selected. items is the
+  // document's own list and outlives the call: a front end may show it without
+  // a copy, so each later change to it is reported below right after it is made.
   virtual void ShowItems(const std::vector<std::u16string>& items) = 0;
   // Appends one item at the end.
   virtual void AppendItem(std::u16string_view text) = 0;
@@ -110,6 +112,8 @@ class Platform {
   // Shows or hides the main window. Showing may give a control the focus
   // (its GotFocus).
   virtual void ShowMainWindow(bool shown) = 0;
+  // Shows the wait cursor over the program while a long command runs; false restores it.
+  virtual void SetBusy(bool busy) = 0;
   // Sets the window's outer height, title and menu bar included.
   virtual void SetOuterHeight(int twips) = 0;
   // Sets the top of a control, relative to the client area.
@@ -138,6 +142,10 @@ class Platform {
   virtual std::filesystem::path UserConfigFolder() = 0;
   // The user's home folder.
   virtual std::filesystem::path HomeFolder() = 0;
+  // Whether this copy was installed into the system (a package, "make install")
+  // rather than run from a folder of its own; an installed copy never writes
+  // into its program folder.
+  virtual bool IsInstalled() = 0;
 };
 
 }  // namespace kumo

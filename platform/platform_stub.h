@@ -24,6 +24,7 @@ class StubPlatform : public Platform {
   void SetPositionLabel(std::u16string_view) override {}
   void FocusList() override {}
   void ShowMainWindow(bool) override {}
+  void SetBusy(bool) override {}
   void SetOuterHeight(int) override {}
   void SetControlTop(Control, int) override {}
   void SetToolbarVisible(bool) override {}
@@ -35,6 +36,7 @@ class StubPlatform : public Platform {
   std::filesystem::path ProgramFolder() override { return {}; }
   std::filesystem::path UserConfigFolder() override { return {}; }
   std::filesystem::path HomeFolder() override { return {}; }
+  bool IsInstalled() override { return false; }
 };
 
 }  // namespace kumo

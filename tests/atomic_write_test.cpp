@@ -1,10 +1,24 @@
 #include "files/atomic_write.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/test_files.h"
+#ifndef _WIN32
+#include "tests/child_process.h"
+#endif
 
 namespace kumo {
 namespace {
@@ -18,6 +32,33 @@ class AtomicWrite : public ::testing::Test {
   int FilesInFolder() const {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
   }
+
+  std::set<fs::path> NamesInFolder() const {
+    std::set<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
+
+#ifndef _WIN32
+  // Starts saving bytes to target in a child and kills it as soon as a new
+  // file is in the folder; gives back the names that the killed save left.
+  std::set<fs::path> KillSaveOnceItsTemporaryIsMade(const fs::path& target,
+                                                    const std::string& bytes) {
+    std::set<fs::path> before = NamesInFolder();
+    testing::TraceChild([&] { return WriteFileAtomically(target, bytes).ok ? "ok" : "failed"; },
+                        [&] { return NamesInFolder().size() == before.size(); });
+    std::set<fs::path> left;
+    for (const fs::path& name : NamesInFolder()) {
+      if (!before.contains(name)) {
+        left.insert(name);
+      }
+    }
+    return left;
+  }
+
+#endif
 
   testing::TempFolder temp;
   fs::path folder = temp.path;
@@ -34,7 +75,8 @@ TEST_F(AtomicWrite, CreatesAndReplacesLeavingNoTemporary) {
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
-// Windows keeps no POSIX permissions, and its links need a privilege.
+// Windows keeps no POSIX modes or extended attributes, its links need a
+// privilege, and a killed save's leftovers are swept without tracing.
 #ifndef _WIN32
 TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
   fs::path target = folder / "private.kum";
@@ -45,6 +87,21 @@ TEST_F(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
             fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(AtomicWrite, KeepsTheExtendedAttributesOfTheFileItReplaces) {
+  fs::path target = folder / "noted.kum";
+  testing::WriteBytes(target, "a");
+  const std::string note = "kept across saves";
+  if (setxattr(target.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "no extended attributes here: " << strerror(errno);
+  }
+  ASSERT_TRUE(WriteFileAtomically(target, "b").ok);
+  EXPECT_EQ(Read(target), "b");
+  std::string value(64, '\0');
+  ssize_t size = getxattr(target.c_str(), "user.note", value.data(), value.size());
+  ASSERT_GE(size, 0) << strerror(errno);
+  EXPECT_EQ(value.substr(0, static_cast<std::size_t>(size)), note);
+}
+
 TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
   fs::path real = folder / "real.kum";
   fs::path link = folder / "link.kum";
@@ -53,6 +110,194 @@ TEST_F(AtomicWrite, WritesThroughALinkAndKeepsTheLink) {
   ASSERT_TRUE(WriteFileAtomically(link, "new").ok);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Read(real), "new");
+}
+
+// Watched at every system call of the save, no file but the target ever
+// shows its content to others, and the target has its final mode from the
+// moment it holds the new content.
+TEST_F(AtomicWrite, NewContentIsNeverOpenToOthers) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  struct Case {
+    const char* what;
+    std::optional<fs::perms> before;  // none: no file yet
+    fs::perms after;                  // with the umask 022
+  };
+  const Case cases[] = {
+      {"a private file", fs::perms(0600), fs::perms(0600)},
+      {"a shared file", fs::perms(0644), fs::perms(0644)},
+      {"a new file", std::nullopt, fs::perms(0644)},
+  };
+  const std::string bytes(100000, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path target = folder / "list.kum";
+    fs::remove(target);
+    if (c.before) {
+      testing::WriteBytes(target, "old");
+      fs::permissions(target, *c.before);
+    }
+    std::map<fs::path, fs::perms> firstSeen;  // each other file's mode when it appeared
+    std::set<fs::perms> targetModes;
+    testing::ChildReport report = testing::TraceChild(
+        [&] {
+          umask(022);
+          return WriteFileAtomically(target, bytes).ok ? "ok" : "failed";
+        },
+        [&] {
+          for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            fs::perms mode = fs::symlink_status(entry.path()).permissions();
+            if (entry.path() == target) {
+              targetModes.insert(mode);
+            } else {
+              firstSeen.emplace(entry.path().filename(), mode);
+            }
+          }
+          return true;
+        });
+    EXPECT_TRUE(report.exited);
+    EXPECT_EQ(report.text, "ok");
+    EXPECT_EQ(Read(target), bytes);
+    EXPECT_FALSE(firstSeen.empty()) << "the save made no temporary to watch";
+    for (const auto& [name, mode] : firstSeen) {
+      EXPECT_EQ(mode & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+          << name << " was made with mode " << std::oct << static_cast<int>(mode);
+    }
+    std::set<fs::perms> expected = {c.after};
+    if (c.before) {
+      expected.insert(*c.before);
+    }
+    EXPECT_EQ(targetModes, expected);
+  }
+}
+
+TEST_F(AtomicWrite, FollowsLinksToTheirFileEvenOneNotMadeYet) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<fs::path, fs::path>> links;  // name, what it points to
+    fs::path file;                                     // where the bytes must land
+    bool exists;
+  };
+  fs::create_directories(folder / "sub");
+  const Case cases[] = {
+      {"a link to a file", {{"link.kum", "real.kum"}}, "real.kum", true},
+      {"a dangling link", {{"link.kum", folder / "made.kum"}}, "made.kum", false},
+      {"a dangling link into a subfolder", {{"link.kum", "sub/made.kum"}}, "sub/made.kum", false},
+      {"a chain of links, the last one dangling",
+       {{"link.kum", "hop.kum"}, {"hop.kum", "sub/../end.kum"}},
+       "end.kum",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path file = folder / c.file;
+    if (c.exists) {
+      testing::WriteBytes(file, "old");
+    }
+    for (const auto& [name, to] : c.links) {
+      fs::create_symlink(to, folder / name);
+    }
+    WriteResult result = WriteFileAtomically(folder / "link.kum", "new");
+    EXPECT_TRUE(result.ok) << fs::path(result.reason);
+    for (const auto& [name, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+      EXPECT_EQ(fs::read_symlink(folder / name), to);
+    }
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_EQ(Read(file), "new");
+    for (const auto& [name, to] : c.links) {
+      fs::remove(folder / name);
+    }
+    fs::remove(file);
+  }
+  fs::create_symlink("loop-b.kum", folder / "loop-a.kum");
+  fs::create_symlink("loop-a.kum", folder / "loop-b.kum");
+  EXPECT_FALSE(WriteFileAtomically(folder / "loop-a.kum", "new").ok);
+  EXPECT_EQ(NamesInFolder(), (std::set<fs::path>{"loop-a.kum", "loop-b.kum", "sub"}));
+}
+
+TEST_F(AtomicWrite, NamesUpToTheFileSystemsLimitSave) {
+  long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 20);
+  std::size_t most = static_cast<std::size_t>(limit);
+  const std::string japanese = "ã";  // one character, three bytes
+  std::string wide;
+  while (wide.size() + japanese.size() + 4 <= most) {
+    wide += japanese;
+  }
+  const std::string names[] = {
+      std::string(most - 14, 'n') + ".kum",
+      std::string(most - 5, 'n') + ".kum",
+      std::string(most - 4, 'n') + ".kum",
+      wide + ".kum",
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    fs::path target = folder / name;
+    ASSERT_TRUE(WriteFileAtomically(target, "first").ok);
+    WriteResult second = WriteFileAtomically(target, "second");
+    EXPECT_TRUE(second.ok) << fs::path(second.reason);
+    EXPECT_EQ(Read(target), "second");
+    EXPECT_EQ(NamesInFolder(), std::set<fs::path>{name});
+    fs::remove(target);
+  }
+}
+
+// What a killed save left is its own business: the next save of that file
+// removes it, and leaves alone everything else, even a running save's.
+TEST_F(AtomicWrite, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  fs::path target = folder / "list.kum";
+  fs::path other = folder / "other.kum";
+  testing::WriteBytes(target, "old");
+  testing::WriteBytes(other, "other");
+  const std::string lookalikes[] = {
+      "list.kum~", ".list.kum.123456789", "list.kum.tmp", ".list.kum.tmp", ".kum-list.kum.tmp",
+  };
+  for (const std::string& name : lookalikes) {
+    testing::WriteBytes(folder / name, name);
+  }
+  const std::string bytes(1 << 20, 'n');
+  std::set<fs::path> ownLeftover = KillSaveOnceItsTemporaryIsMade(target, bytes);
+  std::set<fs::path> othersLeftover = KillSaveOnceItsTemporaryIsMade(other, bytes);
+  ASSERT_EQ(ownLeftover.size(), 1u);
+  ASSERT_EQ(othersLeftover.size(), 1u);
+  EXPECT_EQ(Read(target), "old");
+  std::set<fs::path> expected = NamesInFolder();
+  expected.erase(*ownLeftover.begin());
+
+  ASSERT_TRUE(WriteFileAtomically(target, "new").ok);
+  EXPECT_EQ(NamesInFolder(), expected);
+  EXPECT_EQ(Read(target), "new");
+  for (const std::string& name : lookalikes) {
+    EXPECT_EQ(Read(folder / name), name);
+  }
+
+  // A save of the same file that is still writing keeps its temporary.
+  bool tried = false;
+  testing::ChildReport running = testing::TraceChild(
+      [&] { return WriteFileAtomically(target, bytes).ok ? "ok" : "failed"; },
+      [&] {
+        std::set<fs::path> now = NamesInFolder();
+        if (tried || now.size() == expected.size()) {
+          return true;
+        }
+        for (const fs::path& name : now) {
+          if (!expected.contains(name) && fs::file_size(folder / name) != 0) {
+            tried = true;
+            EXPECT_TRUE(WriteFileAtomically(target, "meanwhile").ok);
+            EXPECT_TRUE(fs::exists(folder / name)) << "a running save's temporary was removed";
+          }
+        }
+        return true;
+      });
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(running.text, "ok");
+  EXPECT_EQ(Read(target), bytes);
+  EXPECT_EQ(NamesInFolder(), expected);
 }
 
 #endif

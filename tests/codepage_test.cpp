@@ -1,7 +1,12 @@
 #include "files/codepage.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unicode/ucnv.h>
+#endif
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace kumo {
@@ -133,6 +138,97 @@ TEST(Cp932, TextWithoutAnExactCodeFailsAtItsIndex) {
     EXPECT_EQ(encoded.errorIndex, c.index);
   }
 }
+
+// Windows builds have no ICU; there scripts/test-windows compares the whole
+// table of the Windows backend with the ICU one's instead.
+#ifndef _WIN32
+// ICU's strict converter, used whole-text as a reference for the tables.
+struct IcuCp932 {
+  IcuCp932() {
+    UErrorCode error = U_ZERO_ERROR;
+    converter = ucnv_open("windows-31j", &error);
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+    ucnv_setFallback(converter, false);
+  }
+  ~IcuCp932() { ucnv_close(converter); }
+
+  // The IBM control-code rotation undone, as the program does.
+  static char16_t Control(char16_t c, bool toIcu) {
+    const char16_t ms[] = {0x1A, 0x1C, 0x7F};
+    const char16_t ibm[] = {0x1C, 0x7F, 0x1A};
+    for (int i = 0; i < 3; ++i) {
+      if (c == (toIcu ? ms[i] : ibm[i])) {
+        return toIcu ? ibm[i] : ms[i];
+      }
+    }
+    return c;
+  }
+  std::optional<std::u16string> Decode(std::string_view bytes) {
+    ucnv_reset(converter);
+    std::u16string text(bytes.size() + 1, u'\0');
+    UChar* target = text.data();
+    const char* source = bytes.data();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, text.data() + text.size(), &source,
+                   bytes.data() + bytes.size(), nullptr, true, &error);
+    if (U_FAILURE(error)) {
+      return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(target - text.data()));
+    for (char16_t& c : text) {
+      c = Control(c, false);
+    }
+    return text;
+  }
+  std::optional<std::string> Encode(char16_t c) {
+    ucnv_reset(converter);
+    UChar unit = Control(c, true);
+    const UChar* source = &unit;
+    char out[8];
+    char* target = out;
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_fromUnicode(converter, &target, out + sizeof out, &source, &unit + 1, nullptr, true,
+                     &error);
+    if (U_FAILURE(error)) {
+      return std::nullopt;
+    }
+    return std::string(out, target);
+  }
+
+  UConverter* converter = nullptr;
+};
+
+// Every character, and every one- and two-byte sequence, converts as ICU's
+// strict converter does, round trip required for writing.
+TEST(Cp932, TablesAgreeWithIcuEverywhere) {
+  IcuCp932 icu;
+  for (int c = 0; c < 0x10000; ++c) {
+    std::u16string text(1, static_cast<char16_t>(c));
+    std::optional<std::string> bytes = icu.Encode(static_cast<char16_t>(c));
+    bool exact = bytes && icu.Decode(*bytes) == text;
+    EncodedText encoded = EncodeCp932(text);
+    ASSERT_EQ(encoded.ok, exact) << std::hex << c;
+    if (exact) {
+      ASSERT_EQ(encoded.bytes, *bytes) << std::hex << c;
+    }
+  }
+  for (int lead = 0; lead < 256; ++lead) {
+    for (int trail = -1; trail < 256; ++trail) {
+      std::string bytes(1, static_cast<char>(lead));
+      if (trail >= 0) {
+        bytes += static_cast<char>(trail);
+      }
+      std::optional<std::u16string> text = icu.Decode(bytes);
+      DecodedText decoded = DecodeCp932(bytes);
+      ASSERT_EQ(decoded.ok, text.has_value()) << std::hex << lead << " " << trail;
+      if (text) {
+        ASSERT_EQ(decoded.text, *text) << std::hex << lead << " " << trail;
+      }
+    }
+  }
+}
+#endif
 
 TEST(Utf8, DecodesAndEncodesEveryPlane) {
   std::u16string text = u"a\u00E9\u301C\uFEFF\U0001F600\u0000z"s;

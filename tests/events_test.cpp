@@ -44,7 +44,16 @@ TEST_F(Events, StartUpShowsTheWindowWithTheFocusInTheList) {
   EXPECT_EQ(fresh.positionLabel, u" 0 / 0");
   EXPECT_EQ(fresh.windowShowCalls, std::vector<bool>{true});
   EXPECT_EQ(fresh.focusListCalls, 1);
+  // The fake raises no GotFocus: the core knows where it put the focus.
+  EXPECT_EQ(started.cmbfocus, Focus::List);
   EXPECT_TRUE(fresh.messages.empty());
+}
+
+TEST_F(Events, NewPutsTheFocusInTheList) {
+  OnCommentGotFocus(app);
+  OnMenuClick(app, MenuItem::menunew);
+  EXPECT_EQ(ui.focusListCalls, 2);
+  EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
 TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
@@ -89,6 +98,60 @@ TEST_F(Events, CommentChangedWithAnEmptyListIsRefusedEitherWay) {
   OnCommentEdited(app);
   EXPECT_EQ(ui.commentText, u"");
   EXPECT_EQ(ui.MessageTexts(), Texts(2, u"コメントを入力する前に文字列を入力して下さい"));
+}
+
+TEST(CommentKeys, AReleaseCountsOnlyAfterItsPressWentToTheBox) {
+  // On an empty list each counted release shows the refusal once.
+  enum What { Down, Up, GotFocus };
+  struct Step {
+    What what;
+    int key;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    size_t refusals;
+  };
+  constexpr int kA = 'A', kShift = 16, kTab = 9;
+  const Case cases[] = {
+      {"a key typed", {{Down, kA}, {Up, kA}}, 1},
+      {"a release alone, as after Enter closed a box", {{Up, vk::Return}}, 0},
+      {"typed, then the Enter that closed the refusal",
+       {{Down, kA}, {Up, kA}, {GotFocus, 0}, {Up, vk::Return}},
+       1},
+      {"a second release of one press", {{Down, kA}, {Up, kA}, {Up, kA}}, 1},
+      {"a held key repeated", {{Down, kA}, {Down, kA}, {Down, kA}, {Up, kA}}, 1},
+      {"two keys held together", {{Down, kShift}, {Down, kA}, {Up, kA}, {Up, kShift}}, 2},
+      {"pressed before the box got the focus", {{Down, kTab}, {GotFocus, 0}, {Up, kTab}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform ui;
+    App app(ui);
+    for (const Step& step : c.steps) {
+      ui.commentText = u"typed";
+      if (step.what == Down) {
+        OnCommentKeyDown(app, step.key);
+      } else if (step.what == Up) {
+        OnCommentKeyUp(app, step.key);
+      } else {
+        OnCommentGotFocus(app);
+      }
+    }
+    EXPECT_EQ(ui.MessageTexts(),
+              Texts(c.refusals, u"コメントを入力する前に文字列を入力して下さい"));
+  }
+}
+
+TEST_F(Events, CommentIsStoredAtTheReleaseOfAKeyPressedInTheBox) {
+  Add(u"a");
+  ui.commentText = u"typed";
+  OnCommentKeyUp(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"");
+  OnCommentKeyDown(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"");
+  OnCommentKeyUp(app, 'Z');
+  EXPECT_EQ(app.doc.komento[0], u"typed");
 }
 
 TEST_F(Events, ListKeys) {

@@ -19,6 +19,13 @@ T TakeAnswer(std::deque<T>& answers, const char* box, std::u16string_view text, 
 
 }  // namespace
 
+FakePlatform::~FakePlatform() {
+  EXPECT_TRUE(messageAnswers.empty()) << messageAnswers.size() << " message answers left";
+  EXPECT_TRUE(inputAnswers.empty()) << inputAnswers.size() << " input answers left";
+  EXPECT_TRUE(openAnswers.empty()) << openAnswers.size() << " open dialog answers left";
+  EXPECT_TRUE(saveAnswers.empty()) << saveAnswers.size() << " save dialog answers left";
+}
+
 void PrintTo(const WindowView& view, std::ostream* os) {
   *os << "{shown " << view.windowShown << ", selection " << view.selection << ", comment "
       << ::testing::PrintToString(view.comment) << ", label "

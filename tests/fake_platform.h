@@ -33,7 +33,11 @@ struct ShownMessage {
 
 class FakePlatform : public Platform {
  public:
-  // --- Scripted answers, taken in order. A box with no answer left fails the test.
+  // Fails the test when a scripted answer was never asked for.
+  ~FakePlatform() override;
+
+  // --- Scripted answers, taken in order. A box with no answer left fails the test,
+  // and so does an answer left over at the end.
   std::deque<Answer> messageAnswers;
   std::deque<std::u16string> inputAnswers;
   std::deque<std::optional<std::filesystem::path>> openAnswers;
@@ -56,7 +60,8 @@ class FakePlatform : public Platform {
   int focusListCalls = 0;
   bool windowShown = true;
   std::vector<bool> windowShowCalls;
-  int outerHeight = 0;  // 0 until set
+  std::vector<bool> busyCalls;  // each SetBusy, in order
+  int outerHeight = 0;          // 0 until set
   std::map<Control, int> controlTops;
   bool toolbarVisible = true;
   std::map<MenuItem, bool> checked;
@@ -68,6 +73,7 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder = "/dev/null/program-folder";
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
+  bool installed = false;  // a portable copy unless a test says so
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
@@ -91,6 +97,7 @@ class FakePlatform : public Platform {
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }
   void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override { busyCalls.push_back(busy); }
   void SetOuterHeight(int twips) override { outerHeight = twips; }
   void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
   void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
@@ -102,6 +109,7 @@ class FakePlatform : public Platform {
   std::filesystem::path ProgramFolder() override { return programFolder; }
   std::filesystem::path UserConfigFolder() override { return userConfigFolder; }
   std::filesystem::path HomeFolder() override { return homeFolder; }
+  bool IsInstalled() override { return installed; }
 };
 
 }  // namespace kumo::testing

@@ -566,15 +566,156 @@ TEST_F(FileCommands, FailedSaveIsToldAndChangesNothing) {
   EXPECT_TRUE(fs::is_empty(root / "a folder.kum"));
 }
 
-TEST_F(FileCommands, TextNoEncodingHoldsIsNotSaved) {
+// An unpaired surrogate stops the save, and the message names the entry that
+// holds it, so that the user can mend it and save the rest.
+TEST_F(FileCommands, TextNoEncodingHoldsIsNotSavedAndItsEntryIsNamed) {
+  const std::u16string lone(1, char16_t(0xDFFF));
+  struct Case {
+    const char* name;
+    Texts entries;
+    Texts comments;
+    std::u16string told;
+  };
+  const Case cases[] = {
+      {"in a comment",
+       {u"fine", u"broken"},
+       {u"", u"x" + lone},
+       u"2 番目の文字列「broken」のコメントに保存できない文字があります。"},
+      {"in an entry",
+       {u"fine", u"\u2212", u"a" + lone + u"b\r\nc"},
+       {u"", u"", u""},
+       u"3 番目の文字列「a\uFFFDb  c」に保存できない文字があります。"},
+      {"in a long entry, shown in part, pairs whole",
+       {std::u16string(19, u'x') + u"\U0001F600" + lone},
+       {u""},
+       u"1 番目の文字列「" + std::u16string(19, u'x') +
+           u"\U0001F600…」に保存できない文字があります。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = root / "list.kum";
+    WriteBytes(file, "old");
+    FakePlatform fresh;
+    Document list;
+    list.items = c.entries;
+    list.komento = c.comments;
+    FileDialogState state;
+    fresh.saveAnswers = {file};
+    Save(list, state, fresh);
+    EXPECT_EQ(fresh.MessageTexts(),
+              Texts{std::u16string(kSaveFailed) + file.u16string() + u"\r\n" + c.told});
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(list.hasfile, 0);
+  }
+}
+
+// Quotes that the plain form would read back as other texts, or as a broken
+// file, come back whole through Save and Open.
+TEST_F(FileCommands, TextsWithQuotesComeBackThroughSaveAndOpen) {
+  const Texts cases[][2] = {
+      {{u"a\",\"b"}, {u"c"}},
+      {{u"\"name\",\"value\"", u"after"}, {u"", u""}},
+      {{u"first", u"second"}, {u"\"a\",1\r\n\"b\",2", u""}},
+      {{u"first", u"last"}, {u"x\",7\ny", u"kept"}},
+      {{u"\","}, {u"\u00B8"}},
+  };
+  fs::path file = root / "quotes.kum";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c[0][0]));
+    FakePlatform fresh;
+    Document list;
+    list.items = c[0];
+    list.komento = c[1];
+    FileDialogState state;
+    fresh.saveAnswers = {file};
+    Save(list, state, fresh);
+    Document back;
+    fresh.openAnswers = {file};
+    OpenList(back, state, fresh);
+    EXPECT_TRUE(fresh.messages.empty());
+    EXPECT_EQ(back.items, c[0]);
+    EXPECT_EQ(back.komento, c[1]);
+    EXPECT_EQ(back.hasfile, 1);
+  }
+}
+
+// A file beyond the largest list is refused before anything is read, however
+// large; one at the limit is read.
+TEST_F(FileCommands, FileBeyondTheLimitIsRefusedAtOnce) {
+  const std::u16string tooLarge = u"ファイルが大きすぎます。\r\n読み込めるのは 128 MiB までです。";
+  fs::path file = root / "large.kum";
+  WriteBytes(file, "");
+  struct Case {
+    std::uintmax_t size;
+    bool refused;
+  };
+  const Case cases[] = {
+      {std::uintmax_t{2} << 30, true},
+      {kMaxListFileBytes + 1, true},
+      {kMaxListFileBytes, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::resize_file(file, c.size);
+    FakePlatform fresh;
+    Document list;
+    AddEntry(list, fresh, u"kept");
+    FileDialogState state;
+    fresh.openAnswers = {file};
+    OpenList(list, state, fresh);
+    ASSERT_EQ(fresh.messages.size(), 1u);
+    EXPECT_EQ(fresh.messages[0].text ==
+                  std::u16string(kReadFailed) + file.u16string() + u"\r\n" + tooLarge,
+              c.refused);
+    EXPECT_EQ(list.items, c.refused ? Texts{u"kept"} : Texts{});
+    EXPECT_EQ(list.hasfile, 0);
+  }
+}
+
+// Reading and writing run under the wait cursor, and no box is shown under it.
+TEST_F(FileCommands, OpenAndSaveShowTheWaitCursorOnlyWhileTheyWork) {
+  struct Recording : FakePlatform {
+    void SetBusy(bool busy) override {
+      FakePlatform::SetBusy(busy);
+      busyNow = busy;
+    }
+    Answer ShowMessage(std::u16string_view text, Buttons buttons) override {
+      boxesWhileBusy += busyNow;
+      return FakePlatform::ShowMessage(text, buttons);
+    }
+    std::optional<fs::path> ShowOpen(const FileDialogSettings& settings) override {
+      boxesWhileBusy += busyNow;
+      return FakePlatform::ShowOpen(settings);
+    }
+    std::optional<fs::path> ShowSave(const FileDialogSettings& settings) override {
+      boxesWhileBusy += busyNow;
+      return FakePlatform::ShowSave(settings);
+    }
+    bool busyNow = false;
+    int boxesWhileBusy = 0;
+  };
   fs::path file = root / "list.kum";
-  WriteBytes(file, "old");
-  Build({u"fine", u"broken"}, {u"", u"x" + std::u16string(1, char16_t(0xDFFF))});
-  SaveTo(file);
-  EXPECT_EQ(ui.MessageTexts(), Texts{std::u16string(kSaveFailed) + file.u16string() +
-                                     u"\r\n2 番目の文字列に保存できない文字があります。"});
-  EXPECT_EQ(ReadBytes(file), "old");
-  EXPECT_EQ(doc.hasfile, 0);
+  fs::path broken = root / "broken.kum";
+  WriteBytes(broken, "\"a\",\"\",1\r\n\"b");
+  Recording fresh;
+  fresh.programFolder = ui.programFolder;
+  Document list;
+  AddEntry(list, fresh, u"entry");
+  FileDialogState state;
+  fresh.saveAnswers = {file, std::nullopt, root / "none" / "x.kum"};
+  fresh.openAnswers = {file, broken, std::nullopt};
+  Save(list, state, fresh);
+  OpenList(list, state, fresh);
+  OpenList(list, state, fresh);
+  SaveAs(list, state, fresh);
+  OpenList(list, state, fresh);
+  SaveAs(list, state, fresh);
+  // Saved, opened, opened in part, cancelled, cancelled, failed.
+  EXPECT_EQ(fresh.busyCalls,
+            (std::vector<bool>{true, false, true, false, true, false, true, false}));
+  EXPECT_EQ(fresh.messages.size(), 2u);
+  EXPECT_EQ(fresh.boxesWhileBusy, 0);
+  EXPECT_FALSE(fresh.busyNow);
 }
 
 TEST_F(FileCommands, ListsComeBackThroughSaveAndOpen) {
@@ -592,6 +733,71 @@ TEST_F(FileCommands, ListsComeBackThroughSaveAndOpen) {
   EXPECT_EQ(doc.komento[0], u"line 1\r\nline 2");
   EXPECT_TRUE(ui.messages.empty());
   ExpectWindowMatches();
+}
+
+// Two windows on one file: a Save over what the other window wrote since
+// asks first, and Cancel writes nothing and keeps hasfile.
+TEST_F(FileCommands, SaveAsksBeforeOverwritingAChangeMadeSinceTheFileWasRead) {
+  const std::u16string question = u"ファイルは読み込んだ後に変更されています。上書きしますか？";
+  struct Case {
+    const char* what;
+    bool otherIsAWindow;  // else another program rewrites the file in place
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"another window saved, Cancel", true, Answer::Cancel},
+      {"another window saved, OK", true, Answer::Ok},
+      {"another program rewrote it, Cancel", false, Answer::Cancel},
+      {"another program rewrote it, OK", false, Answer::Ok},
+  };
+  fs::path file = root / "shared.kum";
+  const std::string mine = RecordsFile({{"first", ""}, {"mine", ""}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(file, RecordsFile({{"first", ""}}));
+    FakePlatform mineUi;
+    Document mineDoc;
+    FileDialogState mineDialog;
+    mineUi.openAnswers = {file};
+    OpenList(mineDoc, mineDialog, mineUi);
+    std::string theirs;
+    if (c.otherIsAWindow) {
+      FakePlatform otherUi;
+      Document otherDoc;
+      FileDialogState otherDialog;
+      otherUi.openAnswers = {file};
+      OpenList(otherDoc, otherDialog, otherUi);
+      AddEntry(otherDoc, otherUi, u"theirs");
+      Save(otherDoc, otherDialog, otherUi);
+      EXPECT_TRUE(otherUi.messages.empty()) << "nothing changed since that window read the file";
+      theirs = ReadBytes(file);
+    } else {
+      theirs = RecordsFile({{"first", ""}, {"typed elsewhere", ""}});
+      std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << theirs;
+    }
+
+    AddEntry(mineDoc, mineUi, u"mine");
+    mineUi.messageAnswers = {c.answer};
+    Save(mineDoc, mineDialog, mineUi);
+    ASSERT_EQ(mineUi.messages.size(), 1u);
+    EXPECT_EQ(mineUi.messages[0].text, question);
+    EXPECT_EQ(mineUi.messages[0].buttons, Buttons::OkCancel);
+    EXPECT_EQ(mineDoc.hasfile, 1);
+    EXPECT_EQ(ReadBytes(file), c.answer == Answer::Ok ? mine : theirs);
+
+    // Having written the file, or been told of the change, this window asks
+    // again only about a change it has not written over.
+    mineUi.messages.clear();
+    if (c.answer == Answer::Cancel) {
+      mineUi.messageAnswers = {Answer::Ok};
+    }
+    Save(mineDoc, mineDialog, mineUi);
+    EXPECT_EQ(mineUi.MessageTexts(), c.answer == Answer::Ok ? Texts{} : Texts{question});
+    EXPECT_EQ(ReadBytes(file), mine);
+    mineUi.messages.clear();
+    Save(mineDoc, mineDialog, mineUi);
+    EXPECT_TRUE(mineUi.messages.empty());
+  }
 }
 
 TEST_F(FileCommands, CommentsFromAFileKeepTheirLineBreaks) {

@@ -30,6 +30,24 @@ std::string FormatWriter(const std::vector<std::pair<std::string, std::string>>&
   return out;
 }
 
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  Records records;
+  ReadStop stop = ReadStop::None;
+  std::size_t offset = 0;
+  std::size_t record = 0;
+};
+
+void ExpectRead(const ReadCase& c, const DecodedList& read) {
+  EXPECT_EQ(read.records, c.records);
+  EXPECT_EQ(read.stop, c.stop);
+  if (c.stop != ReadStop::None) {
+    EXPECT_EQ(read.stopOffset, c.offset);
+    EXPECT_EQ(read.stopRecord, c.record);
+  }
+}
+
 TEST(ListFile, WritesTheRecordByteForByte) {
   EncodedList file = EncodeList({{u"abc", u""}});
   ASSERT_TRUE(file.ok);
@@ -91,20 +109,21 @@ TEST(ListFile, EveryKindOfTextReadsBackExactly) {
        {{u"～－＼∥￠￡￢", u"①Ⅰ№≒纊ⅰ髙"}, {u"\uE000\uE757", u"ｱｲｳﾞ｡"}, {u"\\~", u"\t\0"s}},
        ListEncoding::Cp932},
       // Half-width ﾂｱ in code page 932 is C2 B1, which is also UTF-8 for ±.
-      {"code page 932 bytes that look like UTF-8", {{u"ﾂｱ", u""}}, ListEncoding::Utf8},
+      {"code page 932 bytes that look like UTF-8", {{u"ﾂｱ", u""}}, ListEncoding::Lossless},
       {"half-width katakana", {{u"ｶﾞ", u"ﾂｱｶ"}}, ListEncoding::Cp932},
-      {"wave dash", {{u"\u301C", u"a"}, {u"b", u""}}, ListEncoding::Utf8},
-      {"minus sign", {{u"a", u"5 \u2212 3"}}, ListEncoding::Utf8},
-      {"no-break space", {{u"a\u00A0b", u""}}, ListEncoding::Utf8},
-      {"emoji", {{u"\U0001F600", u"\U0001F4BE\r\n\"x\""}}, ListEncoding::Utf8},
-      {"byte-order mark inside", {{u"\uFEFFa", u"\uFEFF"}}, ListEncoding::Utf8},
+      {"wave dash", {{u"\u301C", u"a"}, {u"b", u""}}, ListEncoding::Lossless},
+      {"minus sign", {{u"a", u"5 \u2212 3"}}, ListEncoding::Lossless},
+      {"no-break space", {{u"a\u00A0b", u""}}, ListEncoding::Lossless},
+      {"emoji", {{u"\U0001F600", u"\U0001F4BE\r\n\"x\""}}, ListEncoding::Lossless},
+      {"byte-order mark inside", {{u"\uFEFFa", u"\uFEFF"}}, ListEncoding::Lossless},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EncodedList file = EncodeList(c.records);
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.encoding, c.encoding);
-    EXPECT_EQ(file.bytes.starts_with("\xEF\xBB\xBF"), c.encoding == ListEncoding::Utf8);
+    EXPECT_EQ(file.bytes.starts_with("\xEF\xBB\xBF#kumomaru csv\r\n"),
+              c.encoding == ListEncoding::Lossless);
     DecodedList read = DecodeList(file.bytes);
     EXPECT_TRUE(read.ok()) << static_cast<int>(read.stop) << " at " << read.stopOffset;
     EXPECT_EQ(read.encoding, c.encoding);
@@ -112,17 +131,129 @@ TEST(ListFile, EveryKindOfTextReadsBackExactly) {
   }
 }
 
-TEST(ListFile, OneTextOutsideTheCodePageMakesTheWholeFileUtf8) {
-  EncodedList file = EncodeList({{u"あ", u""}, {u"\u2212", u""}});
+TEST(ListFile, OneTextOutsideTheCodePageMakesTheWholeFileLossless) {
+  EncodedList file = EncodeList({{u"あ", u"say \"hi\""}, {u"\u2212", u""}});
   ASSERT_TRUE(file.ok);
-  EXPECT_EQ(file.bytes, "\xEF\xBB\xBF\"\xE3\x81\x82\",\"\",1\r\n\"\xE2\x88\x92\",\"\",2\r\n");
+  EXPECT_EQ(file.bytes,
+            "\xEF\xBB\xBF#kumomaru csv\r\n"
+            "\"\xE3\x81\x82\",\"say \"\"hi\"\"\",1\r\n\"\xE2\x88\x92\",\"\",2\r\n");
 }
 
+// Texts whose quotes the plain reader would take for a field's end: each comes
+// back whole, through the lossless form.
+TEST(ListFile, QuotesThePlainFormWouldMisreadComeBackWhole) {
+  struct Case {
+    const char* name;
+    Records records;
+  };
+  const Case cases[] = {
+      {"entry holding a quote, a comma and a quote", {{u"a\",\"b", u"c"}}},
+      {"entry that looks like a whole record", {{u"\"name\",\"value\"", u""}, {u"next", u""}}},
+      {"comment holding a record's end",
+       {{u"first", u"\"a\",1\r\n\"b\",2"}, {u"second", u"its own"}}},
+      {"comment holding a number and a line feed", {{u"first", u"x\",7\ny"}, {u"last", u"kept"}}},
+      {"entry ending in a quote and a comma, comment outside the code page", {{u"\",", u"\u00B8"}}},
+      {"entry ending in a quote and a comma", {{u"a\",", u""}}},
+      {"entry ending in a quote, a comma and a quote", {{u"a\",\"", u"x"}}},
+      {"comment of a quote, a comma, a number and CR LF", {{u"a", u"\",1\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodedList file = EncodeList(c.records);
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.encoding, ListEncoding::Lossless);
+    DecodedList read = DecodeList(file.bytes);
+    EXPECT_TRUE(read.ok()) << static_cast<int>(read.stop) << " at " << read.stopOffset;
+    EXPECT_EQ(read.encoding, ListEncoding::Lossless);
+    EXPECT_EQ(read.records, c.records);
+  }
+  EXPECT_EQ(EncodeList({{u"a\",\"b", u"c"}}).bytes,
+            "\xEF\xBB\xBF#kumomaru csv\r\n\"a\"\",\"\"b\",\"c\",1\r\n");
+}
+
+// Quotes the plain reader reads right stay in the plain form, byte for byte,
+// right up to the runs it would misread.
+TEST(ListFile, QuotesThePlainFormCarriesStayPlain) {
+  const Records cases[] = {
+      {{u"\"", u"\""}},       {{u"a\"", u"\",1"}},         {{u"a\"\",b", u"x\",7"}},
+      {{u"\",x", u"\",1\r"}}, {{u"a\" ,\"", u"\",\r\n1"}}, {{u"\"\"", u"\",1 \n"}},
+  };
+  for (const Records& records : cases) {
+    SCOPED_TRACE(::testing::PrintToString(records[0].entry + u" / " + records[0].comment));
+    EncodedList file = EncodeList(records);
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.encoding, ListEncoding::Cp932);
+    EXPECT_EQ(file.bytes, FormatWriter({{EncodeCp932(records[0].entry).bytes,
+                                         EncodeCp932(records[0].comment).bytes}}));
+    EXPECT_EQ(DecodeList(file.bytes).records, records);
+  }
+}
+
+// An unpaired surrogate is no character of any encoding: the save is refused,
+// naming the record and the field that hold it.
 TEST(ListFile, TextNoEncodingHoldsIsRefusedNotReplaced) {
-  EncodedList file = EncodeList({{u"ok", u""}, {u"x", u"a" + std::u16string(1, char16_t(0xD800))}});
-  EXPECT_FALSE(file.ok);
-  EXPECT_EQ(file.failedRecord, 1u);
-  EXPECT_TRUE(file.bytes.empty());
+  const std::u16string lone(1, char16_t(0xD800));
+  struct Case {
+    Records records;
+    std::size_t record;
+    bool inComment;
+  };
+  const Case cases[] = {
+      {{{u"ok", u""}, {u"x", u"a" + lone}}, 1, true},
+      {{{u"ok", u"\u2212"}, {u"\"" + lone, u""}, {lone, lone}}, 1, false},
+      {{{u"\U0001F600", std::u16string{char16_t(0xDE00), char16_t(0xD83D)}}}, 0, true},
+  };
+  for (const Case& c : cases) {
+    EncodedList file = EncodeList(c.records);
+    EXPECT_FALSE(file.ok);
+    EXPECT_EQ(file.failedRecord, c.record);
+    EXPECT_EQ(file.failedInComment, c.inComment);
+    EXPECT_TRUE(file.bytes.empty());
+  }
+}
+
+// Files another program could have made of the lossless form, and files this
+// program wrote before it existed, which keep their old meaning.
+TEST(ListFile, LosslessFormIsToldApartFromOlderFiles) {
+  const ReadCase cases[] = {
+      {"doubled quotes",
+       "\xEF\xBB\xBF#kumomaru csv\r\n\"\"\"a\"\"\",\"\"\"\",1\r\n",
+       {{u"\"a\"", u"\""}}},
+      {"header with LF, records without quotes",
+       "\xEF\xBB\xBF#kumomaru csv\nab,c d,1\n\"\xE3\x81\x82\" , \"\",2",
+       {{u"ab", u"c d"}, {u"あ", u""}}},
+      {"header alone", "\xEF\xBB\xBF#kumomaru csv\r\n", {}},
+      {"older UTF-8 file: quotes as they are",
+       "\xEF\xBB\xBF\"say \"\"hi\"\"\",\"\"\"\",1\r\n",
+       {{u"say \"\"hi\"\"", u"\"\""}}},
+      {"header not on a line of its own",
+       "\xEF\xBB\xBF#kumomaru csv,\"\"\"\",1\r\n",
+       {{u"#kumomaru csv", u"\"\""}}},
+      {"ends inside a doubled quote",
+       "\xEF\xBB\xBF#kumomaru csv\r\n\"a\",\"b\"\"",
+       {},
+       ReadStop::EndsInsideRecord,
+       26,
+       1},
+      {"single quote inside a field",
+       "\xEF\xBB\xBF#kumomaru csv\r\n\"a\"b\",\"\",1\r\n",
+       {},
+       ReadStop::MissingComma,
+       21,
+       1},
+      {"invalid UTF-8 in a doubled field",
+       "\xEF\xBB\xBF#kumomaru csv\r\n\"\"\"\x82\",\"\",1\r\n",
+       {},
+       ReadStop::InvalidBytes,
+       21,
+       1},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRead(c, DecodeList(c.bytes));
+  }
+  EXPECT_EQ(DecodeList(cases[0].bytes).encoding, ListEncoding::Lossless);
+  EXPECT_EQ(DecodeList(cases[3].bytes).encoding, ListEncoding::Utf8);
 }
 
 // Files as the Windows program writes them, in code page 932, read the same,
@@ -148,24 +279,6 @@ TEST(ListFile, FilesOfAFormatWriterReadTheSame) {
     EXPECT_EQ(read.encoding, ListEncoding::Cp932);
     EXPECT_EQ(read.records, c.records);
     EXPECT_EQ(EncodeList(c.records).bytes, file);
-  }
-}
-
-struct ReadCase {
-  const char* name;
-  std::string bytes;
-  Records records;
-  ReadStop stop = ReadStop::None;
-  std::size_t offset = 0;
-  std::size_t record = 0;
-};
-
-void ExpectRead(const ReadCase& c, const DecodedList& read) {
-  EXPECT_EQ(read.records, c.records);
-  EXPECT_EQ(read.stop, c.stop);
-  if (c.stop != ReadStop::None) {
-    EXPECT_EQ(read.stopOffset, c.offset);
-    EXPECT_EQ(read.stopRecord, c.record);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -27,6 +29,10 @@
 #include "files/list_file.h"
 #include "tests/fake_platform.h"
 #include "tests/test_files.h"
+#ifndef _WIN32
+#include "tests/child_process.h"
+#include "tests/save_in_child.h"
+#endif
 
 namespace kumo {
 namespace {
@@ -59,6 +65,16 @@ std::string FileOf(const Document& doc) {
   return EncodeList(records).bytes;
 }
 
+#ifndef _WIN32
+// In a child: a file-size limit that stands in for a full disk.
+std::string LimitFileSize() {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{4096, 4096};
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "no file-size limit";
+}
+
+#endif
+
 class SaveFault : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,56 +93,29 @@ class SaveFault : public ::testing::Test {
     EXPECT_EQ(names, std::vector<fs::path>{"list.kum"});
   }
 
+  // The one message of a failed save of file: its first line, the name, then details.
+  std::vector<std::u16string> SaveFailed(const std::vector<std::u16string>& details) const {
+    std::u16string text = u"保存できませんでした。\r\n" + file.u16string();
+    for (const std::u16string& line : details) {
+      text += u"\r\n" + line;
+    }
+    return {text};
+  }
+
   testing::TempFolder temp;
   fs::path root;
   fs::path file;
   std::string old;
 };
 
-// Windows has neither a per-process file-size limit nor permission bits that
-// stop a folder's owner from writing into it.
+// Windows has no per-process file-size limit, no permission bits that stop a
+// folder's owner, and no second names that make a save write in place.
 #ifndef _WIN32
 // A file-size limit stands in for a full disk: the write stops partway.
 TEST_F(SaveFault, WriteCutOffPartwayLeavesTheOldFile) {
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    FakePlatform ui;
-    Document doc = MakeList(2000, 100, u'n');
-    doc.hasfile = 1;
-    FileDialogState dialog{file};
-    Save(doc, dialog, ui);
-    std::string report(1, static_cast<char>('0' + doc.hasfile));
-    for (const std::u16string& text : ui.MessageTexts()) {
-      report += EncodeUtf8(text).bytes + '\0';
-    }
-    ssize_t ignored = write(channel[1], report.data(), report.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string report;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
-    report.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-  ASSERT_FALSE(report.empty());
-  EXPECT_EQ(report[0], '1') << "hasfile as it was";
-  std::u16string expected =
-      u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" + Widen(strerror(EFBIG));
-  EXPECT_EQ(DecodeUtf8(report.substr(1)).text, expected + u'\0');
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), LimitFileSize);
+  EXPECT_EQ(report.hasfile, 1) << "hasfile as it was";
+  EXPECT_EQ(report.messages, SaveFailed({Widen(strerror(EFBIG))}));
   EXPECT_EQ(ReadBytes(file), old);
   ExpectNoTemporary();
 }
@@ -141,19 +130,89 @@ TEST_F(SaveFault, FolderThatTakesNoFilesLeavesTheOldFile) {
   doc.hasfile = 1;
   FileDialogState dialog{file};
   Save(doc, dialog, ui);
-  EXPECT_EQ(ui.MessageTexts(),
-            std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() + u"\r\n" +
-                                        Widen(strerror(EACCES))});
+  EXPECT_EQ(ui.MessageTexts(), SaveFailed({Widen(strerror(EACCES))}));
   EXPECT_EQ(doc.hasfile, 1);
   fs::permissions(root, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(file), old);
   ExpectNoTemporary();
 }
 
+// A second name for the file makes Save rewrite it in place, behind a copy
+// of the old content.
+class InPlaceFault : public SaveFault {
+ protected:
+  void SetUp() override {
+    SaveFault::SetUp();
+    fs::create_directories(root / "elsewhere");
+    link = root / "elsewhere" / "list.kum";
+    fs::create_hard_link(file, link);
+  }
+
+  // Names in the file's folder other than the file and the second link's folder.
+  std::vector<fs::path> Others() {
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(root)) {
+      if (e.path() != file && e.path() != root / "elsewhere") {
+        names.push_back(e.path());
+      }
+    }
+    return names;
+  }
+
+  fs::path link;
+};
+
+// The write stops partway at a size limit: the old content is put back, and
+// the copy is gone again.
+TEST_F(InPlaceFault, WriteCutOffPartwayPutsTheOldContentBack) {
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), LimitFileSize);
+  EXPECT_EQ(report.hasfile, 1);
+  EXPECT_EQ(report.messages, SaveFailed({Widen(strerror(EFBIG))}));
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  EXPECT_EQ(Others(), std::vector<fs::path>{});
+}
+
+// Every write into the file fails, so the old content cannot be put back
+// either: the message says where its copy is, and the copy holds it whole.
+TEST_F(InPlaceFault, WriteThatCannotBeUndoneNamesTheCopy) {
+  // The file is rewritten with pwrite; the copy is made with write.
+  testing::SaveReport report = testing::SaveInChild(file, MakeList(2000, 100, u'n'), [] {
+    return testing::FailSystemCall(SYS_pwrite64, EIO) ? "" : "no system call filter";
+  });
+  std::vector<fs::path> copies = Others();
+  ASSERT_EQ(copies.size(), 1u) << "the copy of the old content";
+  EXPECT_EQ(report.hasfile, 1);
+  EXPECT_EQ(report.messages,
+            SaveFailed({Widen(strerror(EIO)), u"元の内容は次のファイルに残してあります。",
+                        copies[0].u16string()}));
+  EXPECT_EQ(ReadBytes(copies[0]), old);
+  EXPECT_EQ(fs::status(copies[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Killed as soon as the file's content is no longer the old one (its size
+// tells, the new content being longer), the old content is whole beside it.
+TEST_F(InPlaceFault, KillDuringTheWriteLeavesTheOldContentBeside) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  old = std::string(1 << 20, 'o');
+  WriteBytes(file, old);
+  bool killed = false;
+  testing::TraceChild(
+      [&] { return WriteFileAtomically(file, std::string(2 << 20, 'n')).ok ? "ok" : "failed"; },
+      [&] {
+        killed = fs::file_size(file) != old.size();
+        return !killed;
+      });
+  ASSERT_TRUE(killed);
+  std::vector<fs::path> copies = Others();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadBytes(copies[0]), old);
+}
+
 #endif
 
-// Killed at any moment while replacing the file again and again, the file
-// holds one version whole: never a mixture, a truncation or nothing.
 // The two versions a killed saver alternates between.
 std::string FirstVersion() {
   return std::string(8u << 20, 'a');

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <random>
 
-#include "files/atomic_write.h"
+#include "files/folders.h"
 #include "tests/test_files.h"
 
 #ifndef _WIN32
@@ -20,16 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Paths = std::vector<fs::path>;
 using testing::FileBytes;
+using testing::Names;
 using testing::WriteBytes;
-
-std::vector<std::string> Names(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Settings folders of its own under the system's temporary folder, removed afterwards.
 class SettingsFile : public ::testing::Test {
@@ -97,9 +89,21 @@ TEST(SettingsLine, ReadsNumbersByPosition) {
       // Not numbers at all.
       {"x,1,y,1,z", {0, 1, 0, 1, 0}},
       {"\0\xff\xfe,1\0,\x80\x81,\x01,\x7f"sv, {0, 1, 0, 0, 0}},
+      // A UTF-8 byte-order mark at the start, as some editors write, is no part
+      // of the first number; anywhere else it is not a number.
       {"\xef\xbb\xbf"
        "1,1,1,1,1",
-       {0, 1, 1, 1, 1}},
+       {1, 1, 1, 1, 1}},
+      {"\xef\xbb\xbf"
+       " 1,0,0,0,1\r\n",
+       {1, 0, 0, 0, 1}},
+      {"\xef\xbb\xbf", {0, 0, 0, 0, 0}},
+      {"\xef\xbb"
+       "1,1",
+       {0, 1, 0, 0, 0}},
+      {"1,\xef\xbb\xbf"
+       "1,1",
+       {1, 0, 1, 0, 0}},
       {"true,on,yes,1,1", {0, 0, 0, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -142,15 +146,6 @@ TEST_F(SettingsFile, DoesNotWaitOnAFifo) {
 }
 #endif
 
-TEST_F(SettingsFile, ProbingAFolderLeavesNothingBehind) {
-  EXPECT_TRUE(FolderAcceptsWrites(program));
-  EXPECT_TRUE(Names(program).empty());
-  EXPECT_FALSE(FolderAcceptsWrites(unwritable));
-  EXPECT_FALSE(FolderAcceptsWrites(root / "missing"));
-  EXPECT_FALSE(fs::exists(root / "missing"));
-  EXPECT_FALSE(FolderAcceptsWrites(fs::path()));
-}
-
 TEST(SettingsReadOrder, TheFolderTheSavesGoToComesFirst) {
   struct Case {
     fs::path programFolder, userFolder;
@@ -184,6 +179,11 @@ TEST_F(SettingsFile, ReadsTheProgramFolderFirstThenTheUserFolder) {
       {"user only", std::nullopt, "0,1,1,0,0\r\n", {0, 1, 1, 0, 0}},
       {"both", "1,0,0,0,1\r\n", "0,1,1,0,0\r\n", {1, 0, 0, 0, 1}},
       {"an empty program file still counts", "", "0,1,1,0,0\r\n", {0, 0, 0, 0, 0}},
+      {"saved by an editor with a byte-order mark",
+       "\xef\xbb\xbf"
+       "1,0,0,0,1\r\n",
+       std::nullopt,
+       {1, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,22 +210,6 @@ TEST_F(SettingsFile, AProgramFileThatCannotBeReadGivesWayToTheUserFile) {
   EXPECT_EQ(ReadSavedSettings(program, user), (SettingsFlags{0, 0, 0, 1, 1}));
   EXPECT_EQ(ReadSavedSettings(unwritable, user), (SettingsFlags{0, 0, 0, 1, 1}));
   EXPECT_EQ(ReadSavedSettings(unwritable, unwritable), (SettingsFlags{0, 0, 0, 0, 0}));
-}
-
-// Root writes anywhere, but no one can rename a file over a folder: one that sits
-// on the probe's name makes the program folder refuse writes for anybody.
-TEST_F(SettingsFile, AProgramFolderThatRefusesWritesReadsTheUserFileFirst) {
-  WriteBytes(program / "KUMOMARU.ini", "0,0,0,0,0\r\n");
-  fs::create_directories(user);
-  WriteBytes(user / "KUMOMARU.ini", "1,0,0,0,1\r\n");
-  fs::create_directory(program / kProbeFileName);
-  ASSERT_FALSE(FolderAcceptsWrites(program));
-  EXPECT_EQ(ReadSavedSettings(program, user), (SettingsFlags{1, 0, 0, 0, 1}));
-  // Without a file of the user's own, the one the program folder holds is read.
-  fs::remove(user / "KUMOMARU.ini");
-  EXPECT_EQ(ReadSavedSettings(program, user), (SettingsFlags{0, 0, 0, 0, 0}));
-  WriteBytes(program / "KUMOMARU.ini", "0,1,0,0,0\r\n");
-  EXPECT_EQ(ReadSavedSettings(program, user), (SettingsFlags{0, 1, 0, 0, 0}));
 }
 
 #ifndef _WIN32

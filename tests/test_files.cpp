@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -45,6 +46,15 @@ SettingsFolders::SettingsFolders()
       unwritable(root / "blocker" / "folder") {
   fs::create_directories(program);
   WriteBytes(root / "blocker", "");
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<std::string> FileBytes(const fs::path& file) {

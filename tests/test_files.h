@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kumo::testing {
 
@@ -29,6 +30,8 @@ struct SettingsFolders {
   std::filesystem::path root, program, user, unwritable;
 };
 
+// The names of what folder holds, sorted.
+std::vector<std::string> Names(const std::filesystem::path& folder);
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> FileBytes(const std::filesystem::path& file);
 // The whole content of a file, empty when it cannot be read.

@@ -116,6 +116,30 @@ TEST(TextSearch, CharactersReadByTheirNeighbours) {
   });
 }
 
+// What Japanese collation at secondary strength adds: small kana and the
+// spaces are equal to their plain forms, ignorable characters inside a text
+// drop out, while a long vowel mark after kana reads as the vowel and a mark
+// on its own never matches part of a character.
+TEST(TextSearch, JapaneseCollationExtras) {
+  ExpectCases({
+      {u"あ", u"ぁ", true, false},
+      {u"ツ", u"っ", true, false},
+      {u"よ", u"ョ", true, false},
+      {u"a b", u"a\u00A0b", true, false},
+      {u"a b", u"a\u3000b", true, false},
+      {u"ab", u"a\u00ADb", true, false},
+      {u"ab", u"a\u200Bb", true, false},
+      {u"\u00AD", u"a\u00ADb", true, true},  // ignorable alone: looked for as it is
+      {u"\u00AD", u"ab", false, false},
+      {u"ー", u"カー", false, true},  // there it is ア
+      {u"ア", u"ｶｰ", false, false},   // the half-width mark stays a mark
+      {u"e", u"e\u0301", false, true},
+      {u"\u0301", u"e\u0301", false, true},
+      {u"\U0001F600", u"x\U0001F600", true, true},
+      {u"\xDFB7", u"\xD842\xDFB7", false, true},
+  });
+}
+
 TEST(TextSearch, FinderAnswersForEveryTextInTurn) {
   TextFinder finder(u"ｶﾞｲﾄﾞ", false);
   EXPECT_FALSE(finder.Contains(u"カイト"));

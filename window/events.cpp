@@ -40,6 +40,17 @@ void StartUp(App& app) {
   FocusList(app);
 }
 
+void StartUpWith(App& app, const std::optional<std::filesystem::path>& listFile) {
+  StartUp(app);
+  if (listFile) {
+    OpenListFile(app.doc, app.dialog, app.ui, *listFile);
+  }
+}
+
+void OnFileDropped(App& app, const std::filesystem::path& file) {
+  OpenListFile(app.doc, app.dialog, app.ui, file);
+}
+
 void OnLoad(App& app) {
   app.ui.SetPositionLabel(PositionText(app.doc));
   LoadSettings(app.options, app.ui);

@@ -3,6 +3,9 @@
 // expects of the front end is said beside it.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "window/app.h"
 #include "window/commands.h"
 
@@ -10,6 +13,11 @@ namespace kumo {
 
 // Start-up: the Load event, then the window is shown with the focus in cmb1.
 void StartUp(App& app);
+// Start-up given the list file named on the command line, if any: StartUp,
+// then that file is opened as Open does after its dialog.
+void StartUpWith(App& app, const std::optional<std::filesystem::path>& listFile);
+// A file dropped onto the window: opened as Open does after its dialog.
+void OnFileDropped(App& app, const std::filesystem::path& file);
 // Load of frmkumomaru: the label, then the saved options.
 void OnLoad(App& app);
 

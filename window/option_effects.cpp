@@ -1,5 +1,6 @@
 #include "window/option_effects.h"
 
+#include "files/folders.h"
 #include "files/settings_file.h"
 #include "platform/layout.h"
 
@@ -17,7 +18,7 @@ constexpr Control kBelowToolbar[] = {Control::List, Control::CommentLabel, Contr
 }  // namespace
 
 void LoadSettings(Options& options, Platform& ui) {
-  options.flags = ReadSavedSettings(ui.ProgramFolder(), ui.UserConfigFolder());
+  options.flags = ReadSavedSettings(PortableFolder(ui), ui.UserConfigFolder());
   // Any value but 1 leaves its item unchecked; the value itself is kept for the next save.
   for (int i = 0; i < kOptionCount; ++i) {
     options.checked[i] = options.flags[i] == 1;

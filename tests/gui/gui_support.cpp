@@ -1,11 +1,13 @@
 #include "tests/gui/gui_support.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +103,17 @@ void Started::TypeComment(const QString& comment) {
   }
 }
 
+std::unique_ptr<Started> StartAfresh() {
+  QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
+  return std::make_unique<Started>();
+}
+
+QStringList Finish(std::unique_ptr<Started>& program) {
+  CancelPendingModals();
+  program.reset();
+  return UnexpectedModals();
+}
+
 void CancelPendingModals() {
   for (QTimer* timer : pending) {
     timer->stop();
@@ -129,19 +142,54 @@ void WhenModal(std::function<void(QWidget* modal)> act) {
   timer->start();
 }
 
+namespace {
+
+void Record(SeenBox& seen, QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    seen.seen = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons << button->text();
+    }
+    seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    seen.hasIcon = box->icon() != QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
 void AnswerMessageBox(SeenBox& seen, int key) {
   WhenModal([&seen, key](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      seen.seen = true;
-      seen.title = box->windowTitle();
-      seen.text = box->text();
-      for (QAbstractButton* button : box->buttons()) {
-        seen.buttons << button->text();
-      }
-      seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-      seen.hasIcon = box->icon() != QMessageBox::NoIcon;
-    }
+    Record(seen, modal);
     QTest::keyClick(modal, static_cast<Qt::Key>(key));
+  });
+}
+
+void AnswerMessageBoxFromTheKeyboard(SeenBox& seen, int key) {
+  WhenModal([&seen, key](QWidget* modal) {
+    Record(seen, modal);
+    QPointer<QWidget> box = modal;
+    QWidget* owner = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+    // Once the box is gone the desktop gives its window back the focus.
+    auto giveBack = [&box, owner] {
+      if (owner != nullptr && (box == nullptr || !box->isVisible())) {
+        owner->activateWindow();
+        if (!QTest::qWaitForWindowActive(owner)) {
+          qWarning("the window did not become active again");
+        }
+        return true;
+      }
+      return false;
+    };
+    QWidget* pressed = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    QTest::keyPress(pressed, static_cast<Qt::Key>(key));
+    // A key whose press closed the box is let go over the window behind it.
+    QWidget* released = giveBack() ? QApplication::focusWidget() : pressed;
+    if (released != nullptr) {
+      QTest::keyRelease(released, static_cast<Qt::Key>(key));
+    }
+    giveBack();
   });
 }
 

@@ -40,6 +40,12 @@ struct Started {
   bool quit = false;
 };
 
+// The program started afresh, with no settings file beside it.
+std::unique_ptr<Started> StartAfresh();
+// Ends program and whatever still waits for a modal box; returns the texts of
+// the modal boxes that came up unanswered, which a test expects to be none.
+QStringList Finish(std::unique_ptr<Started>& program);
+
 // Runs act on the next modal widget to come up (within a few seconds).
 void WhenModal(std::function<void(QWidget* modal)> act);
 // Drops every WhenModal still waiting: a test's records must not outlive it.
@@ -57,6 +63,9 @@ struct SeenBox {
 
 // Closes the next message box with a key (Enter, Escape) and records it.
 void AnswerMessageBox(SeenBox& seen, int key);
+// The same as a keyboard does it: the press goes to the box, the release to
+// whatever has the focus once the press is handled.
+void AnswerMessageBoxFromTheKeyboard(SeenBox& seen, int key);
 
 // Types text into the next input box and closes it with a key, recording what it showed.
 void AnswerInputBox(SeenInput& seen, const QString& text, int key);

@@ -228,6 +228,27 @@ class WindowTest : public QObject {
     QCOMPARE(program->window.txtkomento->toPlainText(), QString());
   }
 
+  void theRefusalClosedFromTheKeyboardDoesNotComeBack_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void theRefusalClosedFromTheKeyboardDoesNotComeBack() {
+    QFETCH(int, key);
+    SeenBox seen;
+    AnswerMessageBoxFromTheKeyboard(seen, key);
+    TypeComment("x");
+    QVERIFY(WaitForNoModal());
+    QVERIFY(seen.seen);
+    // A box that came back would be up by now, or closed by the guard and counted.
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(UnexpectedModals(), QStringList());
+    QVERIFY(program->window.txtkomento->hasFocus());
+    QCOMPARE(program->window.txtkomento->toPlainText(), QString());
+  }
+
   void clickIntoTheCommentSelectsItAll() {
     AddThroughInputBox("entry");
     TypeComment("whole comment");

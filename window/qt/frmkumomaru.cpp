@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -13,17 +14,21 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
-#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QTranslator>
+#include <QUrl>
 #include <cmath>
 
 #include "platform/layout.h"
 #include "window/events.h"
+#include "window/qt/list_model.h"
+#include "window/qt/list_style.h"
 
 namespace kumo::qt {
 
@@ -52,6 +57,15 @@ int CommentKey(const QKeyEvent& key) {
   return key.nativeScanCode() != 0 ? static_cast<int>(key.nativeScanCode()) : key.key();
 }
 
+// The file a drag carries when its first item is a local file; empty otherwise.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+    return {};
+  }
+  QUrl first = data->urls().first();
+  return first.isLocalFile() ? first.toLocalFile() : QString();
+}
+
 }  // namespace
 
 int Pixels(int twips) {
@@ -76,6 +90,7 @@ Frmkumomaru::Frmkumomaru() {
   setObjectName("frmkumomaru");
   setWindowTitle(QStringLiteral("クモ丸"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/kumomaru.svg")));
+  setAcceptDrops(true);
   // A fixed single border: no maximize button, no resizing.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -90,6 +105,13 @@ Frmkumomaru::Frmkumomaru() {
   int menuHeight = menuBar()->sizeHint().height();
   setFixedSize(client->width(), menuHeight + client->height());
   move(Pixels(layout::kClient.left), std::max(0, Pixels(layout::kClient.top) - menuHeight));
+}
+
+void Frmkumomaru::Attach(App* app) {
+  app_ = app;
+  QSignalBlocker blocker(cmb1);
+  cmb1Items->Show(app != nullptr ? &app->doc.items : nullptr);
+  cmb1->setCurrentIndex(app != nullptr ? app->doc.selection : -1);
 }
 
 void Frmkumomaru::BuildMenus() {
@@ -165,9 +187,12 @@ void Frmkumomaru::BuildControls() {
   cmb1->setEditable(false);
   // Measuring every item for a size hint is wasted on a fixed place.
   cmb1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmb1Items = new ListModel(cmb1);
+  cmb1->setModel(cmb1Items);
+  MakeDropDownList(cmb1);
   Place(cmb1, layout::kCmb1);
 
-  txtkomento = new QPlainTextEdit(client);
+  txtkomento = NewCommentBox(txtkomentoText, client);
   txtkomento->setObjectName("txtkomento");
   txtkomento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtkomento->setTabChangesFocus(true);
@@ -248,6 +273,9 @@ bool Frmkumomaru::eventFilter(QObject* watched, QEvent* event) {
   if (app_ == nullptr) {
     return QMainWindow::eventFilter(watched, event);
   }
+  if (FilterFileDrop(event)) {
+    return true;
+  }
   // The menu's shortcuts are taken before any control sees the key.
   if (event->type() == QEvent::ShortcutOverride &&
       IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
@@ -313,6 +341,55 @@ bool Frmkumomaru::FilterComment(QEvent* event) {
     default:
       return false;
   }
+}
+
+void Frmkumomaru::dragEnterEvent(QDragEnterEvent* event) {
+  if (app_ != nullptr && !DraggedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void Frmkumomaru::dragMoveEvent(QDragMoveEvent* event) {
+  if (app_ != nullptr && !DraggedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void Frmkumomaru::dropEvent(QDropEvent* event) {
+  QString file = DraggedFile(event->mimeData());
+  if (app_ == nullptr || file.isEmpty()) {
+    return;
+  }
+  event->acceptProposedAction();
+  // Opened once the drop is over: a message box inside it would hold up the
+  // program the file came from.
+  std::filesystem::path path(file.toStdU16String());
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        if (app_ != nullptr) {
+          OnFileDropped(*app_, path);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+// A file dragged over the comment box is the window's, not text for the box.
+bool Frmkumomaru::FilterFileDrop(QEvent* event) {
+  QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return false;
+  }
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (DraggedFile(drop->mimeData()).isEmpty()) {
+    return false;
+  }
+  if (type == QEvent::Drop) {
+    dropEvent(drop);
+  } else {
+    drop->acceptProposedAction();
+  }
+  return true;
 }
 
 }  // namespace kumo::qt

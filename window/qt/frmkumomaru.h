@@ -6,6 +6,7 @@
 #include <map>
 
 #include "window/app.h"
+#include "window/qt/comment_box.h"
 
 class QAction;
 class QComboBox;
@@ -14,6 +15,8 @@ class QPlainTextEdit;
 class QToolBar;
 
 namespace kumo::qt {
+
+class ListModel;
 
 // Twips to logical pixels, rounded to the nearest.
 int Pixels(int twips);
@@ -26,8 +29,9 @@ class Frmkumomaru : public QMainWindow {
  public:
   Frmkumomaru();
 
-  // From now on the widgets' events go to app; nullptr stops them.
-  void Attach(App* app) { app_ = app; }
+  // From now on the widgets' events go to app, and the list shows its
+  // document's entries; nullptr stops both.
+  void Attach(App* app);
 
   // Applies a selection of the comment box now, and again after a focusing
   // click has placed the caret, so that the click does not undo it.
@@ -39,7 +43,9 @@ class Frmkumomaru : public QMainWindow {
   QWidget* client = nullptr;  // everything below the menu bar
   QToolBar* toolber1 = nullptr;
   QComboBox* cmb1 = nullptr;
+  ListModel* cmb1Items = nullptr;  // cmb1's model, over the document's entries
   QPlainTextEdit* txtkomento = nullptr;
+  HeldComment txtkomentoText;  // what txtkomento holds, exactly
   QLabel* lbl1 = nullptr;
   QLabel* lblindex = nullptr;
   std::map<MenuItem, QAction*> menuItems;
@@ -47,6 +53,10 @@ class Frmkumomaru : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A list file dropped onto the window opens as Open would open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -55,6 +65,7 @@ class Frmkumomaru : public QMainWindow {
   bool IsMenuShortcut(const QKeyEvent& key) const;
   bool FilterComment(QEvent* event);
   void Redeliver(QObject* target, QEvent* event);
+  bool FilterFileDrop(QEvent* event);
 
   App* app_ = nullptr;
   bool typing_ = false;         // inside a key press of the comment box

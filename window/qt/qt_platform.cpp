@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,8 +19,16 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <limits>
 
+#include "files/folders.h"
 #include "platform/layout.h"
+#include "window/qt/list_model.h"
+#include "window/qt/list_style.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kumo::qt {
 
@@ -64,6 +73,14 @@ QStringList NameFilters(std::u16string_view filter) {
   return filters;
 }
 
+// Hands the pages of a list just emptied back to the system: the allocator
+// keeps freed small blocks to itself otherwise.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 Answer QtPlatform::ShowMessage(std::u16string_view text, Buttons buttons) {
@@ -88,6 +105,11 @@ std::u16string QtPlatform::InputBox(std::u16string_view prompt) {
   dialog.setOkButtonText(kOk);
   dialog.setCancelButtonText(kCancel);
   dialog.setTextValue(QString());
+  // The edit line's own limit would drop what is typed or pasted beyond it
+  // without a word, and could cut a surrogate pair in two.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    edit->setMaxLength(std::numeric_limits<int>::max());
+  }
   if (dialog.exec() != QDialog::Accepted) {
     return {};
   }
@@ -133,29 +155,30 @@ std::optional<std::filesystem::path> QtPlatform::ShowSave(const FileDialogSettin
 
 void QtPlatform::ShowItems(const std::vector<std::u16string>& items) {
   QSignalBlocker blocker(window_.cmb1);
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::u16string& item : items) {
-    texts << ToQt(item);
-  }
-  window_.cmb1->clear();
-  window_.cmb1->addItems(texts);
+  window_.cmb1Items->Show(&items);
+  LayOutItems(window_.cmb1);
   window_.cmb1->setCurrentIndex(-1);
+  if (items.empty()) {
+    ReleaseFreedMemory();
+  }
 }
 
-void QtPlatform::AppendItem(std::u16string_view text) {
+void QtPlatform::AppendItem(std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->addItem(ToQt(text));
+  window_.cmb1Items->Appended();
+  LayOutItems(window_.cmb1);
 }
 
 void QtPlatform::RemoveItem(Position pos) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->removeItem(pos);
+  window_.cmb1Items->Removed(pos);
+  LayOutItems(window_.cmb1);
 }
 
-void QtPlatform::ReplaceItem(Position pos, std::u16string_view text) {
+void QtPlatform::ReplaceItem(Position pos, std::u16string_view) {
   QSignalBlocker blocker(window_.cmb1);
-  window_.cmb1->setItemText(pos, ToQt(text));
+  window_.cmb1Items->Replaced(pos);
+  LayOutItems(window_.cmb1);
 }
 
 void QtPlatform::ShowSelected(Position pos) {
@@ -165,15 +188,16 @@ void QtPlatform::ShowSelected(Position pos) {
 
 void QtPlatform::SetCommentText(std::u16string_view text) {
   QSignalBlocker blocker(window_.txtkomento);
-  window_.txtkomento->setPlainText(ToQtLines(text));
+  SetComment(window_.txtkomentoText, window_.txtkomento, ToQt(text));
 }
 
 std::u16string QtPlatform::CommentText() {
-  return window_.txtkomento->toPlainText().toStdU16String();
+  return Comment(window_.txtkomentoText).toStdU16String();
 }
 
 void QtPlatform::SelectCommentText(int start, int length) {
-  window_.SelectComment(start, length);
+  int boxStart = BoxPosition(window_.txtkomentoText, start);
+  window_.SelectComment(boxStart, BoxPosition(window_.txtkomentoText, start + length) - boxStart);
 }
 
 void QtPlatform::SetPositionLabel(std::u16string_view text) {
@@ -188,6 +212,14 @@ void QtPlatform::ShowMainWindow(bool shown) {
   window_.setVisible(shown);
   if (shown) {
     window_.activateWindow();
+  }
+}
+
+void QtPlatform::SetBusy(bool busy) {
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
   }
 }
 
@@ -263,6 +295,15 @@ std::filesystem::path QtPlatform::UserConfigFolder() {
 
 std::filesystem::path QtPlatform::HomeFolder() {
   return ToPath(QDir::homePath());
+}
+
+bool QtPlatform::IsInstalled() {
+#ifdef KUMO_INSTALL_BINDIR
+  std::filesystem::path installedBinFolder = KUMO_INSTALL_BINDIR;
+#else
+  std::filesystem::path installedBinFolder;
+#endif
+  return IsInstallationFolder(ProgramFolder(), installedBinFolder);
 }
 
 }  // namespace kumo::qt

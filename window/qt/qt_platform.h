@@ -30,6 +30,7 @@ class QtPlatform : public Platform {
   void SetPositionLabel(std::u16string_view text) override;
   void FocusList() override;
   void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override;
   void SetOuterHeight(int twips) override;
   void SetControlTop(Control control, int twips) override;
   void SetToolbarVisible(bool visible) override;
@@ -41,6 +42,7 @@ class QtPlatform : public Platform {
   std::filesystem::path ProgramFolder() override;
   std::filesystem::path UserConfigFolder() override;
   std::filesystem::path HomeFolder() override;
+  bool IsInstalled() override;
 
  private:
   std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,

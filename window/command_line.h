@@ -1,0 +1,45 @@
+// The program's command line, the same for every front end: at most one list
+// file to open at start, or a request for the help or the version.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kumo {
+
+struct CommandLine {
+  enum class Action { Start, Help, Version, Error };
+  Action action = Action::Start;
+  std::optional<std::filesystem::path> listFile;  // made absolute against the current folder
+  std::string error;                              // what was wrong, for Error
+};
+
+// An option of the toolkit's own, which it takes from the arguments itself.
+struct ToolkitOption {
+  std::string_view name;  // with its one dash, as in "-platform"
+  bool takesValue = false;
+};
+
+// Reads the arguments after the program's name. "--" ends the options, so a
+// file whose name begins with "-" can still be named after it. The toolkit's
+// options are passed over, with their values, also in the forms "--name" and
+// "-name=value".
+CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
+                             std::span<const ToolkitOption> toolkit = {});
+
+// What --help prints.
+std::string UsageText();
+// What --version prints.
+std::string VersionText();
+
+// Prints what the command line asks for: the help or the version to out, or
+// the error and the usage to err. Gives the exit status when the program
+// should end now (0, or 2 for a wrong command line), nothing when it starts.
+std::optional<int> AnswerCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+}  // namespace kumo
