@@ -294,6 +294,13 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Arrange(*window);
       }
       return 0;
+    case WM_SETCURSOR:
+      // The controls ask their parent first: the wait cursor covers them too.
+      if (window && window->busy) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
     case WM_CLOSE:
       // Closing asks nothing and saves nothing.
       if (window) {

@@ -33,6 +33,7 @@ struct Frmkumomaru {
 
   HWND lastFocus = nullptr;    // the control that had the focus when the window was left
   App* app = nullptr;          // where the events go; nullptr stops them
+  bool busy = false;           // the wait cursor over the window
   bool typing = false;         // inside a key of the comment box
   bool settingText = false;    // the program replaces the comment box's text
   bool focusingClick = false;  // the comment box gets the focus from a mouse press

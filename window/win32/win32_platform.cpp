@@ -22,6 +22,10 @@ constexpr KNOWNFOLDERID kRoamingAppData = {
     0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
 constexpr KNOWNFOLDERID kProfile = {
     0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}};
+constexpr KNOWNFOLDERID kProgramFiles = {
+    0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
+constexpr KNOWNFOLDERID kProgramFilesX86 = {
+    0x7c5a40ef, 0xa0fb, 0x4bfc, {0x87, 0x4a, 0xc0, 0xf2, 0xe0, 0xb9, 0xfa, 0x8e}};
 
 std::wstring ToWide(std::u16string_view text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
@@ -185,6 +189,11 @@ void Win32Platform::ShowMainWindow(bool shown) {
   }
 }
 
+void Win32Platform::SetBusy(bool busy) {
+  window_.busy = busy;
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
 void Win32Platform::SetOuterHeight(int twips) {
   window_.outerTwips = twips;
   Arrange(window_);
@@ -261,6 +270,22 @@ std::filesystem::path Win32Platform::UserConfigFolder() {
 
 std::filesystem::path Win32Platform::HomeFolder() {
   return KnownFolder(kProfile);
+}
+
+// Installed: the program lives under Program Files, where a setup put it;
+// a copy anywhere else is portable.
+bool Win32Platform::IsInstalled() {
+  std::wstring program = ProgramFolder().wstring() + L"\\";
+  for (REFKNOWNFOLDERID id : {kProgramFiles, kProgramFilesX86}) {
+    std::wstring root = KnownFolder(id).wstring();
+    if (!root.empty() && program.size() > root.size() &&
+        CompareStringOrdinal(program.c_str(), static_cast<int>(root.size()), root.c_str(),
+                             static_cast<int>(root.size()), TRUE) == CSTR_EQUAL &&
+        program[root.size()] == L'\\') {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kumo::win32

@@ -28,6 +28,7 @@ class Win32Platform : public Platform {
   void FocusList() override;
 
   void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override;
   void SetOuterHeight(int twips) override;
   void SetControlTop(Control control, int twips) override;
   void SetToolbarVisible(bool visible) override;
@@ -40,6 +41,7 @@ class Win32Platform : public Platform {
   std::filesystem::path ProgramFolder() override;
   std::filesystem::path UserConfigFolder() override;
   std::filesystem::path HomeFolder() override;
+  bool IsInstalled() override;
 
  private:
   std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,
