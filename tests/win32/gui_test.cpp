@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/layout.h"
-#include "remote.h"
+#include "tests/win32/remote.h"
 #include "window/commands.h"
 #include "window/win32/control_font.h"
 

@@ -1,4 +1,4 @@
-#include "remote.h"
+#include "tests/win32/remote.h"
 
 namespace remote {
 
