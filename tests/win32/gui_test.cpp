@@ -1,0 +1,817 @@
+// Drives the real kumomaru.exe from outside, as a user does: its window, the
+// controls, menus, tool tips, keys, boxes, the clipboard and the file
+// dialogs. Run under Wine with a display:
+//   kumomaru_gui_test PATH\kumomaru.exe PATH\scratch-folder
+// Prints one line per check and a summary line; exits 1 when any failed.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/layout.h"
+#include "tests/win32/remote.h"
+#include "window/commands.h"
+#include "window/win32/control_font.h"
+
+using remote::Target;
+using namespace kumo;
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void Print(const std::wstring& text) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+  fputs(bytes.c_str(), stdout);
+  fputs("\n", stdout);
+  fflush(stdout);
+}
+
+bool Check(bool ok, const std::wstring& name, const std::wstring& detail = L"") {
+  ++(ok ? passed : failed);
+  Print((ok ? L"ok   " : L"FAIL ") + name + (ok || detail.empty() ? L"" : L": " + detail));
+  return ok;
+}
+
+bool CheckText(const std::wstring& actual, const std::wstring& expected, const std::wstring& name) {
+  return Check(actual == expected, name, L"got \"" + actual + L"\", want \"" + expected + L"\"");
+}
+
+std::wstring Wide(const char16_t* text) {
+  return reinterpret_cast<const wchar_t*>(text);
+}
+
+std::wstring Number(long long n) {
+  return std::to_wstring(n);
+}
+
+UINT DpiOf(HWND hwnd) {
+  using Fn = UINT(WINAPI*)(HWND);
+  auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return fn ? fn(hwnd) : 96;
+}
+
+int Px(HWND hwnd, int twips) {
+  return MulDiv(twips, static_cast<int>(DpiOf(hwnd)), 1440);
+}
+
+// --- The controls of the main window, found by their classes.
+
+struct Controls {
+  HWND list = nullptr, toolbar = nullptr, comment = nullptr, commentLabel = nullptr,
+       positionLabel = nullptr;
+};
+
+Controls Find(HWND main) {
+  Controls c;
+  auto first = [&](const wchar_t* cls) {
+    std::vector<HWND> found = remote::Children(main, cls);
+    return found.empty() ? nullptr : found.front();
+  };
+  c.list = first(L"ComboBox");
+  c.toolbar = first(L"ToolbarWindow32");
+  c.comment = first(L"Edit");
+  for (HWND label : remote::Children(main, L"Static")) {
+    if (GetWindowLongW(label, GWL_STYLE) & SS_RIGHT) {
+      c.positionLabel = label;
+    } else {
+      c.commentLabel = label;
+    }
+  }
+  return c;
+}
+
+// --- Glyphs: a caption whose characters the font lacks shows boxes.
+
+std::wstring MissingGlyphs(HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                   GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  std::wstring missing;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (glyphs[i] == 0xFFFF) {
+      missing += text[i];
+    }
+  }
+  return missing;
+}
+
+void CheckGlyphs(HFONT font, const std::wstring& text, const std::wstring& where) {
+  std::wstring shown;
+  for (wchar_t c : text) {
+    if (c != L'&') {
+      shown += c;
+    }
+  }
+  std::wstring missing = MissingGlyphs(font, shown);
+  Check(missing.empty(), L"glyphs of " + where + L" \"" + shown + L"\"", L"missing " + missing);
+}
+
+HFONT SystemFont(LOGFONTW NONCLIENTMETRICSW::*which) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  return CreateFontIndirectW(&(metrics.*which));
+}
+
+// --- Menus.
+
+struct MenuEntry {
+  int depth;
+  bool popup, separator, checked;
+  UINT id;
+  std::wstring text;
+};
+
+// The menu as the probe DLL reads it inside the program.
+std::wstring probeDll;
+std::wstring probeOut;
+bool probedIcon = false;  // the window's class has an icon and the window shows it
+
+HMODULE RemoteModule(const Target& target, const std::wstring& name) {
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  EnumProcessModules(target.process.hProcess, modules, sizeof(modules), &bytes);
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE); ++i) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleBaseNameW(target.process.hProcess, modules[i], path, MAX_PATH);
+    if (_wcsicmp(path, name.c_str()) == 0) {
+      return modules[i];
+    }
+  }
+  return nullptr;
+}
+
+bool RunRemote(const Target& target, void* start, const std::wstring& argument) {
+  remote::Block block(target, (argument.size() + 1) * sizeof(wchar_t));
+  block.Write(argument.c_str(), (argument.size() + 1) * sizeof(wchar_t));
+  HANDLE thread = CreateRemoteThread(target.process.hProcess, nullptr, 0,
+                                     reinterpret_cast<LPTHREAD_START_ROUTINE>(start),
+                                     reinterpret_cast<void*>(block.address()), 0, nullptr);
+  if (!thread) {
+    return false;
+  }
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  return true;
+}
+
+std::vector<MenuEntry> Menu(const Target& target) {
+  std::vector<MenuEntry> entries;
+  std::wstring base = probeDll.substr(probeDll.find_last_of(L"\\/") + 1);
+  HMODULE local = LoadLibraryW(probeDll.c_str());
+  if (!local) {
+    Print(L"     (no menu probe at " + probeDll + L")");
+    return entries;
+  }
+  if (!RemoteModule(target, base)) {
+    RunRemote(
+        target,
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")),
+        probeDll);
+  }
+  HMODULE loaded = RemoteModule(target, base);
+  auto* dump = reinterpret_cast<char*>(GetProcAddress(local, "DumpMenu"));
+  if (!loaded || !dump) {
+    Print(L"     (the menu probe did not load: " + Number(loaded != nullptr) +
+          Number(dump != nullptr) + L", error " + Number(GetLastError()) + L")");
+    return entries;
+  }
+  std::filesystem::remove(probeOut);
+  RunRemote(target, reinterpret_cast<char*>(loaded) + (dump - reinterpret_cast<char*>(local)),
+            probeOut);
+  std::ifstream in(std::filesystem::path(probeOut), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(L'\n', at);
+    std::wstring line = text.substr(at, end - at);
+    at = end == std::wstring::npos ? text.size() : end + 1;
+    if (line.rfind(L"icon\x1f", 0) == 0) {
+      probedIcon = line ==
+                   L"icon\x1f"
+                   L"1\x1f"
+                   L"1";
+      continue;
+    }
+    size_t a = line.find(L'\x1f'), b = line.find(L'\x1f', a + 1), c = line.find(L'\x1f', b + 1);
+    std::wstring flags = line.substr(a + 1, b - a - 1);
+    entries.push_back(
+        {std::stoi(line.substr(0, a)), flags.find(L'P') != std::wstring::npos,
+         flags.find(L'S') != std::wstring::npos, flags.find(L'C') != std::wstring::npos,
+         static_cast<UINT>(std::stoul(line.substr(b + 1, c - b - 1))), line.substr(c + 1)});
+  }
+  return entries;
+}
+
+// The menu command id of a table row's item, read from the window's menu.
+UINT MenuId(const Target& target, MenuItem item) {
+  static std::vector<MenuEntry> entries = Menu(target);
+  size_t row = 0;
+  for (const MenuRow& r : kMenuRows) {
+    if (r.kind == MenuRowKind::Item && r.item == item && row < entries.size()) {
+      return entries[row].id;
+    }
+    ++row;
+  }
+  return 0;
+}
+
+bool Checked(const Target& target, MenuItem item) {
+  UINT id = MenuId(target, item);
+  for (const MenuEntry& entry : Menu(target)) {
+    if (entry.id == id && !entry.popup) {
+      return entry.checked;
+    }
+  }
+  return false;
+}
+
+void Click(const Target& target, MenuItem item) {
+  PostMessageW(target.main, WM_COMMAND, MenuId(target, item), 0);
+}
+
+// --- Boxes.
+
+std::wstring ButtonTexts(HWND dialog) {
+  std::wstring texts;
+  for (HWND button : remote::Children(dialog, L"Button")) {
+    if (IsWindowVisible(button)) {
+      texts += (texts.empty() ? L"" : L"|") + remote::Text(button);
+    }
+  }
+  return texts;
+}
+
+std::wstring MessageText(HWND box) {
+  return remote::Text(GetDlgItem(box, 0xFFFF));
+}
+
+// Clicks a button of a dialog; again when a box that has only just opened missed it.
+void Press(HWND dialog, int id) {
+  for (int attempt = 0; attempt < 5 && IsWindow(dialog) && IsWindowVisible(dialog); ++attempt) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    remote::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 600);
+  }
+}
+
+bool Gone(HWND dialog) {
+  return remote::WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+}
+
+// The dialog shows the question; Cancel or OK closes it.
+void Answer(const Target& target, const std::wstring& name, const std::wstring& question,
+            const std::wstring& buttons, int id) {
+  HWND box = remote::WaitForDialog(target, L"クモ丸");
+  if (!Check(box != nullptr, name + L": a box titled クモ丸 comes")) {
+    return;
+  }
+  CheckText(MessageText(box), question, name + L": its text");
+  CheckText(ButtonTexts(box), buttons, name + L": its buttons");
+  Press(box, id);
+  Check(Gone(box), name + L": the box closes");
+}
+
+// --- Lists.
+
+int Count(HWND list) {
+  return static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+}
+
+std::wstring Item(HWND list, int pos) {
+  wchar_t buffer[1024] = {};
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(pos), reinterpret_cast<LPARAM>(buffer));
+  return buffer;
+}
+
+int Selected(HWND list) {
+  return static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+}
+
+HWND Focus(const Target& target) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(target.process.dwThreadId, &info);
+  return info.hwndFocus;
+}
+
+POINT Center(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+void Activate(const Target& target) {
+  SetForegroundWindow(target.main);
+  remote::WaitUntil([&] { return GetForegroundWindow() == target.main; }, 1000);
+}
+
+// Adds an entry through Ctrl+I and the input box.
+bool AddEntry(const Target& target, const std::wstring& text) {
+  Activate(target);
+  remote::Chord(VK_CONTROL, 'I');
+  HWND box = remote::WaitForDialog(target, L"クモ丸");
+  if (!box || !GetDlgItem(box, 203)) {
+    return false;
+  }
+  remote::WaitUntil([&] { return Focus(target) == GetDlgItem(box, 203); }, 1000);
+  remote::Type(text);
+  remote::Key(VK_RETURN);
+  return Gone(box);
+}
+
+// --- The groups of checks.
+
+void CheckWindow(const Target& target) {
+  HWND main = target.main;
+  CheckText(remote::Text(main), L"クモ丸", L"window caption");
+  LONG style = GetWindowLongW(main, GWL_STYLE);
+  Check((style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) ==
+            (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+        L"window has a caption, system menu and minimize box");
+  Check((style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
+        L"window has no maximize box and a fixed border", L"style " + Number(style));
+  RECT client;
+  GetClientRect(main, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(main, &origin);
+  Check(client.right == Px(main, layout::kClient.width) &&
+            client.bottom == Px(main, layout::kClient.height),
+        L"client area is 4185 x 1665 twips", Number(client.right) + L"x" + Number(client.bottom));
+  Check(origin.x == Px(main, layout::kClient.left) && origin.y == Px(main, layout::kClient.top),
+        L"client area stands at 6975, 630 twips", Number(origin.x) + L"," + Number(origin.y));
+  Menu(target);
+  Check(probedIcon, L"window has its icon");
+
+  // Common controls 6: the manifest's dependency loaded the side-by-side comctl32.
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  std::wstring comctl;
+  EnumProcessModules(target.process.hProcess, modules, sizeof(modules), &bytes);
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE); ++i) {
+    wchar_t name[MAX_PATH] = {};
+    GetModuleFileNameExW(target.process.hProcess, modules[i], name, MAX_PATH);
+    std::wstring path = name;
+    if (path.find(L"comctl32") != std::wstring::npos ||
+        path.find(L"COMCTL32") != std::wstring::npos) {
+      comctl += path + L" ";
+    }
+  }
+  Check(comctl.find(L"6.0.") != std::wstring::npos, L"common controls 6 are in use", comctl);
+}
+
+void CheckControls(const Target& target, const Controls& c) {
+  HWND main = target.main;
+  Check(c.list && c.toolbar && c.comment && c.commentLabel && c.positionLabel,
+        L"every control is there");
+  if (!(c.list && c.toolbar && c.comment && c.commentLabel && c.positionLabel)) {
+    return;
+  }
+  struct Place {
+    const wchar_t* name;
+    HWND hwnd;
+    layout::Rect rect;
+  };
+  for (const Place& p :
+       {Place{L"cmb1", c.list, layout::kCmb1}, Place{L"toolber1", c.toolbar, layout::kToolber1},
+        Place{L"txtkomento", c.comment, layout::kTxtkomento},
+        Place{L"lbl1", c.commentLabel, layout::kLbl1},
+        Place{L"lblindex", c.positionLabel, layout::kLblindex}}) {
+    RECT r = remote::ClientRectIn(p.hwnd, main);
+    int height = r.bottom - r.top;
+    // A combo box's field is as high as its font needs: at least the place's
+    // height, and clear of the labels below.
+    bool heightOk = p.hwnd == c.list ? height >= Px(main, p.rect.height) - 1 &&
+                                           r.bottom <= Px(main, layout::kLbl1.top)
+                                     : abs(height - Px(main, p.rect.height)) <= 1;
+    bool ok = abs(r.left - Px(main, p.rect.left)) <= 1 && abs(r.top - Px(main, p.rect.top)) <= 1 &&
+              abs(r.right - r.left - Px(main, p.rect.width)) <= 1 && heightOk;
+    Check(ok, std::wstring(L"place of ") + p.name,
+          Number(r.left) + L"," + Number(r.top) + L" " + Number(r.right - r.left) + L"x" +
+              Number(r.bottom - r.top));
+  }
+  Check((GetWindowLongW(c.list, GWL_STYLE) & 3) == CBS_DROPDOWNLIST, L"cmb1 is a drop-down list");
+  LONG edit = GetWindowLongW(c.comment, GWL_STYLE);
+  Check((edit & (ES_MULTILINE | WS_VSCROLL | ES_WANTRETURN)) ==
+            (ES_MULTILINE | WS_VSCROLL | ES_WANTRETURN),
+        L"txtkomento is multi-line with a vertical scroll bar");
+  CheckText(remote::Text(c.commentLabel), L"ｺﾒﾝﾄ", L"lbl1 text");
+  CheckText(remote::Text(c.positionLabel), L" 0 / 0", L"lblindex text at start");
+  Check(Focus(target) == c.list, L"cmb1 has the focus at start");
+  Check(Count(c.list) == 0 && Selected(c.list) == -1, L"the list starts empty");
+}
+
+void CheckMenus(const Target& target) {
+  std::vector<MenuEntry> entries = Menu(target);
+  HFONT menuFont = SystemFont(&NONCLIENTMETRICSW::lfMenuFont);
+  size_t i = 0;
+  for (const MenuRow& row : kMenuRows) {
+    std::wstring name = L"menu " + std::wstring(row.name, row.name + strlen(row.name));
+    if (!Check(i < entries.size(), name + L" is there")) {
+      break;
+    }
+    const MenuEntry& e = entries[i++];
+    bool kind = row.kind == MenuRowKind::Separator ? e.separator
+                : row.kind == MenuRowKind::Menu    ? e.popup
+                                                   : !e.popup && !e.separator;
+    std::wstring expected = Wide(row.caption);
+    if (row.shortcut.letter) {
+      expected += L"\t" + Wide(ShortcutText(row.shortcut).c_str());
+    }
+    Check(kind && e.depth == row.depth && !e.checked && (e.separator || e.text == expected),
+          name + L" caption, place and shortcut", L"got \"" + e.text + L"\"");
+    if (!e.separator) {
+      CheckGlyphs(menuFont, Wide(row.caption), name);
+    }
+  }
+  Check(i == entries.size(), L"the menu holds nothing else");
+  DeleteObject(menuFont);
+  HFONT captionFont = SystemFont(&NONCLIENTMETRICSW::lfCaptionFont);
+  CheckGlyphs(captionFont, L"クモ丸", L"the title");
+  DeleteObject(captionFont);
+}
+
+void CheckToolbar(const Target& target, const Controls& c) {
+  int count = static_cast<int>(SendMessageW(c.toolbar, TB_BUTTONCOUNT, 0, 0));
+  CheckText(Number(count), Number(std::size(kToolbarButtons)), L"toolbar button count");
+  HWND tips = reinterpret_cast<HWND>(SendMessageW(c.toolbar, TB_GETTOOLTIPS, 0, 0));
+  Check(tips != nullptr, L"the toolbar has a tool tip control");
+  Activate(target);
+  remote::Block block(target, sizeof(TBBUTTON) + sizeof(RECT));
+  for (int i = 0; i < count && i < static_cast<int>(std::size(kToolbarButtons)); ++i) {
+    const ToolbarButton& button = kToolbarButtons[i];
+    TBBUTTON tb = {};
+    SendMessageW(c.toolbar, TB_GETBUTTON, static_cast<WPARAM>(i), block.address());
+    block.Read(&tb, sizeof(tb));
+    std::wstring name = L"toolbar button " + Number(button.index);
+    bool separator = (tb.fsStyle & BTNS_SEP) != 0;
+    Check(separator == (button.picture == nullptr) && (separator || tb.iBitmap == button.image - 1),
+          name + L" kind and picture");
+    if (separator || tips == nullptr) {
+      continue;
+    }
+    RECT rect = {};
+    SendMessageW(c.toolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), block.address());
+    block.Read(&rect, sizeof(rect));
+    MapWindowPoints(c.toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    // Hover: the tip must show by itself within two seconds.
+    remote::MoveTo({rect.left + 2, rect.top + 2});
+    remote::MoveTo({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    std::wstring want = Wide(button.toolTip);
+    bool shown = remote::WaitUntil(
+        [&] { return IsWindowVisible(tips) && remote::Text(tips) == want; }, 2000);
+    Check(shown, name + L" shows its tool tip \"" + want + L"\" on hover",
+          L"visible " + Number(IsWindowVisible(tips)) + L", text \"" + remote::Text(tips) + L"\"");
+  }
+  // A click on a button runs its command: 6 is Add, which asks for the entry.
+  for (int i = 0; i < count; ++i) {
+    if (kToolbarButtons[i].command != Command::AskAddEntry) {
+      continue;
+    }
+    RECT rect = {};
+    SendMessageW(c.toolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), block.address());
+    block.Read(&rect, sizeof(rect));
+    MapWindowPoints(c.toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    remote::ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    HWND box = remote::WaitForDialog(target, L"クモ丸");
+    Check(
+        box && GetDlgItem(box, 203),
+        L"a click on toolbar button " + Number(kToolbarButtons[i].index) + L" opens the input box");
+    if (box) {
+      Press(box, IDCANCEL);
+    }
+    Check(Count(c.list) == 0, L"cancelled, it adds nothing");
+  }
+  remote::MoveTo({0, 0});
+  HFONT font = kumo::win32::CreateControlFont(DpiOf(target.main));
+  for (const ToolbarButton& button : kToolbarButtons) {
+    if (button.toolTip) {
+      CheckGlyphs(font, Wide(button.toolTip), L"tool tip " + Number(button.index));
+    }
+  }
+  DeleteObject(font);
+}
+
+void CheckLabelsGlyphs(const Target& target, const Controls& c) {
+  HFONT font = kumo::win32::CreateControlFont(DpiOf(target.main));
+  CheckGlyphs(font, remote::Text(c.commentLabel), L"lbl1");
+  CheckGlyphs(font, L"終了してよろしいですか？キャンセル", L"the boxes' texts");
+  DeleteObject(font);
+}
+
+void CheckAddAndCopy(const Target& target, const Controls& c) {
+  Activate(target);
+  remote::Chord(VK_CONTROL, 'I');
+  HWND box = remote::WaitForDialog(target, L"クモ丸");
+  if (Check(box && GetDlgItem(box, 203), L"Ctrl+I opens the input box")) {
+    Check(!remote::Text(GetDlgItem(box, 202)).empty(), L"input box shows a prompt",
+          remote::Text(GetDlgItem(box, 202)));
+    CheckText(remote::Text(GetDlgItem(box, 203)), L"", L"input box edit line starts empty");
+    CheckText(ButtonTexts(box), L"OK|キャンセル", L"input box buttons");
+    remote::Key(VK_ESCAPE);
+    Check(Gone(box) && Count(c.list) == 0, L"Escape cancels the input box, adds nothing");
+  }
+  Check(AddEntry(target, L"りんご"), L"typing into the input box and Enter closes it");
+  Check(Count(c.list) == 1 && Item(c.list, 0) == L"りんご" && Selected(c.list) == 0,
+        L"the typed entry is added and selected", L"count " + Number(Count(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after adding");
+  Check(AddEntry(target, L"http://example.com/"), L"a second entry through the input box");
+  Check(Count(c.list) == 2 && Selected(c.list) == 1, L"the second entry is selected");
+
+  Activate(target);
+  SetFocus(c.list);
+  remote::ClickAt(Center(c.positionLabel));  // the window, not a control
+  remote::SetClipboard(L"before");
+  remote::Chord(VK_CONTROL, 'C');
+  remote::WaitUntil([] { return remote::ClipboardText() != L"before"; });
+  CheckText(remote::ClipboardText(), L"http://example.com/",
+            L"Ctrl+C in the list copies the entry");
+}
+
+void CheckComment(const Target& target, const Controls& c) {
+  Activate(target);
+  remote::ClickAt(Center(c.comment));
+  Check(remote::WaitUntil([&] { return Focus(target) == c.comment; }),
+        L"a click gives the comment box the focus");
+  remote::Type(L"メモ一");
+  remote::Key(VK_RETURN);
+  remote::Type(L"二行目");
+  CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"typing into the comment box");
+
+  remote::SetClipboard(L"before");
+  remote::Chord(VK_CONTROL, 'C');
+  remote::WaitUntil([] { return remote::ClipboardText() != L"before"; });
+  CheckText(remote::ClipboardText(), L"メモ一\r\n二行目",
+            L"Ctrl+C in the comment box copies the whole comment");
+  CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"and leaves the comment as it was");
+
+  // The comment belongs to the entry: another entry shows its own, then this one again.
+  PostMessageW(c.list, CB_SETCURSEL, 0, 0);
+  remote::ClickAt(Center(c.list));
+  remote::Key(VK_ESCAPE);
+  remote::Key(VK_HOME);
+  remote::WaitUntil([&] { return Selected(c.list) == 0; });
+  CheckText(remote::Text(c.comment), L"", L"the first entry has no comment");
+  remote::Key(VK_END);
+  remote::WaitUntil([&] { return Selected(c.list) == 1; });
+  CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"the second entry keeps its comment");
+  CheckText(remote::Text(c.positionLabel), L" 2 / 2", L"lblindex follows the list's keys");
+
+  // A focusing click selects the whole comment, and the click does not undo it.
+  remote::ClickAt(Center(c.comment));
+  remote::WaitUntil([&] { return Focus(target) == c.comment; });
+  Sleep(100);
+  DWORD sel = static_cast<DWORD>(SendMessageW(c.comment, EM_GETSEL, 0, 0));
+  Check(LOWORD(sel) == 0 && HIWORD(sel) == remote::Text(c.comment).size(),
+        L"a focusing click selects the whole comment",
+        Number(LOWORD(sel)) + L"-" + Number(HIWORD(sel)));
+
+  // Ctrl+X there is the menu's Exit, not the edit's cut.
+  remote::Chord(VK_CONTROL, 'X');
+  Answer(target, L"Ctrl+X in the comment box", L"終了してよろしいですか？", L"OK|キャンセル",
+         IDCANCEL);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.comment; }),
+        L"the focus comes back to the comment box when the box closes");
+  CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"Ctrl+X cut nothing");
+  Check(!remote::WaitForExit(target, 300), L"Cancel keeps the program running");
+}
+
+void CheckVersion(const Target& target) {
+  Click(target, MenuItem::menuver);
+  Answer(target, L"バージョン情報", L"クモ丸　Ver2.0", L"OK", IDOK);
+}
+
+void CheckOptions(const Target& target, const Controls& c, const std::wstring& programFolder) {
+  HWND main = target.main;
+  Click(target, MenuItem::menutemae);
+  Check(remote::WaitUntil([&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }),
+        L"常に手前に表示 puts the window on top");
+  Check(Checked(target, MenuItem::menutemae), L"常に手前に表示 is checked");
+  Check(std::filesystem::exists(std::filesystem::path(programFolder) / L"KUMOMARU.ini"),
+        L"the settings file is written beside the program");
+  Click(target, MenuItem::menutemae);
+  Check(remote::WaitUntil([&] { return (GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0; }),
+        L"again: the window is back among the others");
+  Check(!Checked(target, MenuItem::menutemae), L"常に手前に表示 is unchecked");
+
+  // The core applies the option in several steps: wait for the last, the height.
+  auto outerHeight = [&] {
+    RECT outer;
+    GetWindowRect(main, &outer);
+    return static_cast<int>(outer.bottom - outer.top);
+  };
+  Click(target, MenuItem::menupro);
+  int low = Px(main, layout::kOuterHeightWithoutToolbar);
+  Check(remote::WaitUntil([&] { return abs(outerHeight() - low) <= 1; }),
+        L"ツールバー非表示: the window is 1780 twips high", Number(outerHeight()));
+  Check(!IsWindowVisible(c.toolbar), L"ツールバー非表示 hides the toolbar");
+  Check(Checked(target, MenuItem::menupro), L"ツールバー非表示 is checked");
+  for (auto [hwnd, rect] : {std::pair{c.list, layout::kCmb1},
+                            {c.comment, layout::kTxtkomento},
+                            {c.commentLabel, layout::kLbl1},
+                            {c.positionLabel, layout::kLblindex}}) {
+    RECT r = remote::ClientRectIn(hwnd, main);
+    Check(abs(r.top - Px(main, rect.top - layout::kToolbarShift)) <= 1,
+          L"a control moves up with the toolbar hidden", Number(r.top));
+  }
+  Click(target, MenuItem::menupro);
+  int high = Px(main, layout::kOuterHeightWithToolbar);
+  Check(remote::WaitUntil([&] { return abs(outerHeight() - high) <= 1; }),
+        L"again: the window is 2355 twips high", Number(outerHeight()));
+  Check(IsWindowVisible(c.toolbar) != FALSE, L"again: the toolbar is back");
+  Check(!Checked(target, MenuItem::menupro), L"ツールバー非表示 is unchecked");
+  for (auto [hwnd, rect] : {std::pair{c.list, layout::kCmb1},
+                            {c.comment, layout::kTxtkomento},
+                            {c.commentLabel, layout::kLbl1},
+                            {c.positionLabel, layout::kLblindex}}) {
+    RECT r = remote::ClientRectIn(hwnd, main);
+    Check(abs(r.top - Px(main, rect.top)) <= 1, L"a control is back in its place", Number(r.top));
+  }
+}
+
+// Fills a file dialog's name and confirms it.
+bool UseFileDialog(const Target& target, const std::wstring& name, const std::wstring& file) {
+  HWND dialog = nullptr;
+  remote::WaitUntil(
+      [&] {
+        for (HWND d : remote::Dialogs(target)) {
+          if (remote::Text(d) != L"クモ丸") {
+            dialog = d;
+          }
+        }
+        return dialog != nullptr;
+      },
+      5000);
+  if (!Check(dialog != nullptr, name + L": the file dialog comes")) {
+    return false;
+  }
+  Print(L"     (" + remote::Text(dialog) + L")");
+  // The name's box: an edit of id 1148 inside its combo box, or 1152 in older dialogs.
+  HWND edit = nullptr;
+  for (int id : {1148, 1152}) {
+    for (HWND child = FindWindowExW(dialog, nullptr, nullptr, nullptr); child && !edit;
+         child = FindWindowExW(dialog, child, nullptr, nullptr)) {
+      edit = remote::Descendant(child, L"Edit", id);
+    }
+  }
+  if (!Check(edit != nullptr, name + L": the dialog has a file name box")) {
+    return false;
+  }
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  Press(dialog, IDOK);
+  return Check(Gone(dialog), name + L": the dialog closes");
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void CheckFiles(const Target& target, const Controls& c, const std::wstring& scratch) {
+  std::filesystem::path file = std::filesystem::path(scratch) / L"リスト.kum";
+  std::filesystem::remove(file);
+  Activate(target);
+  SetFocus(c.list);
+  remote::Chord(VK_CONTROL, 'S');
+  if (UseFileDialog(target, L"Save", file.wstring())) {
+    Check(remote::WaitUntil([&] { return std::filesystem::exists(file); }),
+          L"Save writes the list file");
+    std::string bytes = ReadBytes(file);
+    Check(bytes.find("\x82\xe8\x82\xf1\x82\xb2") != std::string::npos,
+          L"the file holds the entry in code page 932", Number(bytes.size()) + L" bytes");
+  }
+  Click(target, MenuItem::menunew);
+  remote::WaitUntil([&] { return Count(c.list) == 0; }, 1000);
+  if (HWND box = remote::WaitForDialog(target, L"クモ丸", 500)) {
+    Press(box, IDOK);
+    Gone(box);
+  }
+  Check(remote::WaitUntil([&] { return Count(c.list) == 0; }), L"新規作成 empties the list");
+  Activate(target);
+  remote::Chord(VK_CONTROL, 'O');
+  if (UseFileDialog(target, L"Open", file.wstring())) {
+    Check(remote::WaitUntil([&] { return Count(c.list) == 2; }) && Item(c.list, 0) == L"りんご",
+          L"Open reads the entries back", L"count " + Number(Count(c.list)));
+    SendMessageW(c.list, CB_SETCURSEL, 1, 0);
+    SendMessageW(target.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(c.list));
+    CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"and the comments");
+  }
+}
+
+void CheckListKeys(const Target& target, const Controls& c) {
+  Activate(target);
+  remote::ClickAt(Center(c.list));
+  remote::Key(VK_ESCAPE);
+  remote::WaitUntil([&] { return Focus(target) == c.list; });
+  remote::Key(VK_END);
+  remote::WaitUntil([&] { return Selected(c.list) == Count(c.list) - 1; });
+  int count = Count(c.list);
+  std::wstring last = Item(c.list, count - 1);
+
+  // Enter opens a link only with the bookmark feature on.
+  remote::Key(VK_RETURN);
+  Check(remote::WaitForDialog(target, L"", 500) == nullptr && Count(c.list) == count &&
+            Focus(target) == c.list,
+        L"Enter in the list with the bookmark feature off does nothing");
+
+  remote::Key(VK_TAB);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.comment; }),
+        L"Tab moves from the list to the comment box");
+  remote::Chord(VK_SHIFT, VK_TAB);
+  Check(remote::WaitUntil([&] { return Focus(target) == c.list; }),
+        L"Shift+Tab moves back to the list");
+
+  for (int answer : {IDCANCEL, IDOK}) {
+    remote::Key(VK_DELETE);
+    HWND box = remote::WaitForDialog(target, L"クモ丸");
+    std::wstring question = box ? MessageText(box) : L"";
+    Check(question.rfind(L"リストから\r\n", 0) == 0 && question.find(last) != std::wstring::npos &&
+              question.size() > 8 && question.substr(question.size() - 8) == L"を削除しますか？",
+          L"Delete in the list asks about the selected entry",
+          L"\"" + question + L"\", focus " + remote::ClassOf(Focus(target)) + L", selected " +
+              Number(Selected(c.list)));
+    if (box) {
+      Press(box, answer);
+      Gone(box);
+    }
+  }
+  Check(
+      remote::WaitUntil([&] { return Count(c.list) == count - 1; }) && Item(c.list, 0) == L"りんご",
+      L"Cancel keeps the entry, OK deletes it", L"count " + Number(Count(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after deleting");
+}
+
+void CheckExit(Target& target) {
+  Activate(target);
+  remote::Chord(VK_CONTROL, 'X');
+  Answer(target, L"Ctrl+X in the list", L"終了してよろしいですか？", L"OK|キャンセル", IDOK);
+  Check(remote::WaitForExit(target, 3000), L"OK ends the program");
+}
+
+void CheckCloseBox(const std::wstring& exe) {
+  Target target;
+  if (!Check(remote::Launch(target, exe, L"frmkumomaru"), L"the program starts again")) {
+    return;
+  }
+  PostMessageW(target.main, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Check(remote::WaitForExit(target, 3000) && remote::Dialogs(target).empty(),
+        L"the close box ends the program without asking");
+  remote::Kill(target);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    Print(L"usage: kumomaru_gui_test PATH\\kumomaru.exe SCRATCH-FOLDER");
+    return 2;
+  }
+  std::wstring exe = argv[1];
+  std::wstring scratch = argv[2];
+  std::wstring programFolder = exe.substr(0, exe.find_last_of(L"\\/"));
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring selfPath = self;
+  probeDll = selfPath.substr(0, selfPath.find_last_of(L"\\/")) + L"\\kumomaru_menu_probe.dll";
+  probeOut = scratch + L"\\menu.txt";
+  std::filesystem::remove(std::filesystem::path(programFolder) / L"KUMOMARU.ini");
+
+  Target target;
+  if (Check(remote::Launch(target, exe, L"frmkumomaru"), L"the window frmkumomaru appears")) {
+    Controls controls = Find(target.main);
+    CheckWindow(target);
+    CheckControls(target, controls);
+    CheckMenus(target);
+    CheckLabelsGlyphs(target, controls);
+    CheckToolbar(target, controls);
+    CheckAddAndCopy(target, controls);
+    CheckComment(target, controls);
+    CheckVersion(target);
+    CheckOptions(target, controls, programFolder);
+    CheckFiles(target, controls, scratch);
+    CheckListKeys(target, controls);
+    CheckExit(target);
+  }
+  remote::Kill(target);
+  CheckCloseBox(exe);
+  Print(L"win32 gui test: " + std::to_wstring(passed) + L" passed, " + std::to_wstring(failed) +
+        L" failed");
+  return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+// A DLL the GUI test loads into kumomaru.exe to read its menu bar: Wine keeps
+// a menu inside the process that made it, where another process cannot read
+// it. Test code only; kumomaru.exe neither knows nor links it.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+void Dump(HMENU menu, int depth, std::wstring& out) {
+  int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_FTYPE | MIIM_ID | MIIM_STATE;
+    info.dwTypeData = text;
+    info.cch = 256;
+    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    out += std::to_wstring(depth) + L"\x1f" + (info.hSubMenu ? L"P" : L"") +
+           ((info.fType & MFT_SEPARATOR) ? L"S" : L"") +
+           ((info.fState & MFS_CHECKED) ? L"C" : L"") + L"\x1f" + std::to_wstring(info.wID) +
+           L"\x1f" + text + L"\n";
+    if (info.hSubMenu) {
+      Dump(info.hSubMenu, depth + 1, out);
+    }
+  }
+}
+
+}  // namespace
+
+// A thread's start: writes the menu of the window of class frmkumomaru to the
+// file named at path, one item a line: depth, flags, id and text, split by U+001F.
+extern "C" __declspec(dllexport) DWORD WINAPI DumpMenu(LPVOID path) {
+  HWND main = FindWindowW(L"frmkumomaru", nullptr);
+  std::wstring out;
+  if (main) {
+    Dump(GetMenu(main), 0, out);
+    out += L"icon\x1f" + std::to_wstring(GetClassLongPtrW(main, GCLP_HICON) != 0) + L"\x1f" +
+           std::to_wstring(SendMessageW(main, WM_GETICON, ICON_BIG, 0) != 0) + L"\n";
+  }
+  HANDLE file = CreateFileW(static_cast<const wchar_t*>(path), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return 1;
+  }
+  DWORD written = 0;
+  WriteFile(file, out.data(), static_cast<DWORD>(out.size() * sizeof(wchar_t)), &written, nullptr);
+  CloseHandle(file);
+  return main ? 0 : 2;
+}

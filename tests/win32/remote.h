@@ -1,0 +1,66 @@
+// Driving another process's windows from outside: finding them, reading
+// their texts and places, typing and clicking as the user does.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace remote {
+
+// A started program and its main window.
+struct Target {
+  PROCESS_INFORMATION process = {};
+  HWND main = nullptr;
+};
+
+// Starts exe in folder and waits for its top-level window of class windowClass.
+bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass);
+// True when the process ended within ms milliseconds.
+bool WaitForExit(const Target& target, DWORD ms);
+void Kill(Target& target);
+
+// Polls until ready() or ms milliseconds have passed; returns ready()'s last answer.
+bool WaitUntil(const std::function<bool()>& ready, DWORD ms = 3000);
+
+std::wstring Text(HWND hwnd);
+std::wstring ClassOf(HWND hwnd);
+// The children of parent of one window class, in z-order (creation order).
+std::vector<HWND> Children(HWND parent, const wchar_t* windowClass);
+// hwnd or a window inside it of the class and control id; nullptr when none.
+HWND Descendant(HWND hwnd, const wchar_t* windowClass, int id);
+// The visible dialog boxes (#32770) the target's thread shows.
+std::vector<HWND> Dialogs(const Target& target);
+// Waits for a dialog whose title is title (any when empty).
+HWND WaitForDialog(const Target& target, const std::wstring& title = L"", DWORD ms = 5000);
+// A control's rectangle in its parent's client coordinates.
+RECT ClientRectIn(HWND control, HWND parent);
+
+// Keyboard and mouse through the system's input queue, as the user types.
+void Key(WORD vk);
+void Chord(WORD modifier, WORD vk);
+void Type(const std::wstring& text);
+void ClickAt(POINT screen);
+void MoveTo(POINT screen);
+
+// The clipboard's Unicode text; empty when it has none.
+std::wstring ClipboardText();
+void SetClipboard(const std::wstring& text);
+
+// Memory in the target process, for control messages that carry a pointer.
+struct Block {
+  Block(const Target& target, size_t size);
+  ~Block();
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  void Write(const void* data, size_t size);
+  void Read(void* data, size_t size) const;
+  LPARAM address() const { return reinterpret_cast<LPARAM>(remote); }
+
+  HANDLE process;
+  void* remote;
+};
+
+}  // namespace remote

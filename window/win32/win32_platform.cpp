@@ -1,0 +1,291 @@
+#include "window/win32/win32_platform.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "window/win32/input_box.h"
+
+namespace kumo::win32 {
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"クモ丸";
+
+// The two known folders used, defined here: libuuid would bring every GUID it has.
+constexpr KNOWNFOLDERID kRoamingAppData = {
+    0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
+constexpr KNOWNFOLDERID kProfile = {
+    0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}};
+constexpr KNOWNFOLDERID kProgramFiles = {
+    0x905e63b6, 0xc1bf, 0x494e, {0xb2, 0x9c, 0x65, 0xb7, 0x32, 0xd3, 0xd2, 0x1a}};
+constexpr KNOWNFOLDERID kProgramFilesX86 = {
+    0x7c5a40ef, 0xa0fb, 0x4bfc, {0x87, 0x4a, 0xc0, 0xf2, 0xe0, 0xb9, 0xfa, 0x8e}};
+
+std::wstring ToWide(std::u16string_view text) {
+  return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+}
+
+std::u16string FromWide(std::wstring_view text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)), L'\0');
+  GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size() + 1));
+  return text;
+}
+
+std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
+  PWSTR path = nullptr;
+  std::filesystem::path folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path))) {
+    folder = path;
+  }
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// "description|pattern|…" as the dialog's list of NUL-ended pairs, ended by one more NUL.
+std::wstring FilterList(std::u16string_view filter) {
+  std::wstring list = ToWide(filter);
+  for (wchar_t& c : list) {
+    if (c == L'|') {
+      c = L'\0';
+    }
+  }
+  list.push_back(L'\0');
+  list.push_back(L'\0');
+  return list;
+}
+
+}  // namespace
+
+Answer Win32Platform::ShowMessage(std::u16string_view text, Buttons buttons) {
+  UINT type = (buttons == Buttons::OkCancel ? MB_OKCANCEL : MB_OK) | MB_DEFBUTTON1 | MB_APPLMODAL;
+  int answer = MessageBoxW(window_.hwnd, ToWide(text).c_str(), kTitle, type);
+  return answer == IDOK ? Answer::Ok : Answer::Cancel;
+}
+
+std::u16string Win32Platform::InputBox(std::u16string_view prompt) {
+  return FromWide(ShowInputBox(window_.instance, window_.hwnd, window_.font, ToWide(prompt)));
+}
+
+std::optional<std::filesystem::path> Win32Platform::ShowFileDialog(
+    const FileDialogSettings& settings, bool save) {
+  std::wstring filter = FilterList(settings.filter);
+  std::wstring defaultExt = ToWide(settings.defaultExt);
+  if (!defaultExt.empty() && defaultExt.front() == L'.') {
+    defaultExt.erase(0, 1);
+  }
+  std::wstring initDir = settings.initDir.wstring();
+  std::wstring name(32768, L'\0');
+  std::wstring offered = settings.fileName.wstring();
+  std::memcpy(name.data(), offered.data(),
+              std::min(offered.size(), name.size() - 1) * sizeof(wchar_t));
+
+  OPENFILENAMEW ofn = {};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = window_.hwnd;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(settings.filterIndex);
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.lpstrInitialDir = initDir.empty() ? nullptr : initDir.c_str();
+  ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+  BOOL confirmed = FALSE;
+  if (save) {
+    ofn.Flags |= OFN_OVERWRITEPROMPT;
+    confirmed = GetSaveFileNameW(&ofn);
+  } else {
+    ofn.Flags |= OFN_FILEMUSTEXIST;
+    confirmed = GetOpenFileNameW(&ofn);
+  }
+  if (!confirmed) {
+    return std::nullopt;
+  }
+  return std::filesystem::path(name.c_str());
+}
+
+std::optional<std::filesystem::path> Win32Platform::ShowOpen(const FileDialogSettings& settings) {
+  return ShowFileDialog(settings, false);
+}
+
+std::optional<std::filesystem::path> Win32Platform::ShowSave(const FileDialogSettings& settings) {
+  return ShowFileDialog(settings, true);
+}
+
+void Win32Platform::ShowItems(const std::vector<std::u16string>& items) {
+  HWND list = window_.list;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  size_t chars = 0;
+  for (const std::u16string& item : items) {
+    chars += item.size() + 1;
+  }
+  SendMessageW(list, CB_INITSTORAGE, items.size(), chars * sizeof(wchar_t));
+  for (const std::u16string& item : items) {
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+  }
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void Win32Platform::AppendItem(std::u16string_view text) {
+  SendMessageW(window_.list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+}
+
+void Win32Platform::RemoveItem(Position pos) {
+  SendMessageW(window_.list, CB_DELETESTRING, static_cast<WPARAM>(pos), 0);
+}
+
+void Win32Platform::ReplaceItem(Position pos, std::u16string_view text) {
+  // A combo box has no replace: take the old item out and put the new one in its place.
+  auto selected = SendMessageW(window_.list, CB_GETCURSEL, 0, 0);
+  SendMessageW(window_.list, CB_DELETESTRING, static_cast<WPARAM>(pos), 0);
+  SendMessageW(window_.list, CB_INSERTSTRING, static_cast<WPARAM>(pos),
+               reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+  SendMessageW(window_.list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+void Win32Platform::ShowSelected(Position pos) {
+  SendMessageW(window_.list, CB_SETCURSEL, static_cast<WPARAM>(pos), 0);
+}
+
+void Win32Platform::SetCommentText(std::u16string_view text) {
+  window_.settingText = true;
+  SetWindowTextW(window_.comment, ToWide(text).c_str());
+  window_.settingText = false;
+}
+
+std::u16string Win32Platform::CommentText() {
+  return FromWide(WindowText(window_.comment));
+}
+
+void Win32Platform::SelectCommentText(int start, int length) {
+  SelectComment(window_, start, length);
+}
+
+void Win32Platform::SetPositionLabel(std::u16string_view text) {
+  SetWindowTextW(window_.positionLabel, ToWide(text).c_str());
+}
+
+void Win32Platform::FocusList() {
+  SetFocus(window_.list);
+}
+
+void Win32Platform::ShowMainWindow(bool shown) {
+  ShowWindow(window_.hwnd, shown ? SW_SHOW : SW_HIDE);
+  if (shown) {
+    UpdateWindow(window_.hwnd);
+    SetForegroundWindow(window_.hwnd);
+  }
+}
+
+void Win32Platform::SetBusy(bool busy) {
+  window_.busy = busy;
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void Win32Platform::SetOuterHeight(int twips) {
+  window_.outerTwips = twips;
+  Arrange(window_);
+}
+
+void Win32Platform::SetControlTop(Control control, int twips) {
+  window_.topTwips[control] = twips;
+  Arrange(window_);
+}
+
+void Win32Platform::SetToolbarVisible(bool visible) {
+  ShowWindow(window_.toolbar, visible ? SW_SHOW : SW_HIDE);
+}
+
+void Win32Platform::SetChecked(MenuItem item, bool checked) {
+  CheckMenuItem(window_.menu, MenuCommandId(item),
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool Win32Platform::SetTopmost(bool topmost) {
+  return SetWindowPos(window_.hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW) != FALSE;
+}
+
+void Win32Platform::Quit() {
+  window_.app = nullptr;
+  PostQuitMessage(0);
+}
+
+void Win32Platform::SetClipboardText(std::u16string_view text) {
+  if (!OpenClipboard(window_.hwnd)) {
+    return;
+  }
+  EmptyClipboard();
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* data = GlobalLock(memory)) {
+      std::memcpy(data, text.data(), text.size() * sizeof(wchar_t));
+      static_cast<wchar_t*>(data)[text.size()] = L'\0';
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) {
+        GlobalFree(memory);
+      }
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+bool Win32Platform::OpenUrl(std::u16string_view url) {
+  // The URL alone, as the file to open: no command line and no shell in between.
+  auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(window_.hwnd, L"open", ToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
+
+std::filesystem::path Win32Platform::ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return std::filesystem::path(path).parent_path();
+}
+
+std::filesystem::path Win32Platform::UserConfigFolder() {
+  return KnownFolder(kRoamingAppData) / L"kumomaru";
+}
+
+std::filesystem::path Win32Platform::HomeFolder() {
+  return KnownFolder(kProfile);
+}
+
+// Installed: the program lives under Program Files, where a setup put it;
+// a copy anywhere else is portable.
+bool Win32Platform::IsInstalled() {
+  std::wstring program = ProgramFolder().wstring() + L"\\";
+  for (REFKNOWNFOLDERID id : {kProgramFiles, kProgramFilesX86}) {
+    std::wstring root = KnownFolder(id).wstring();
+    if (!root.empty() && program.size() > root.size() &&
+        CompareStringOrdinal(program.c_str(), static_cast<int>(root.size()), root.c_str(),
+                             static_cast<int>(root.size()), TRUE) == CSTR_EQUAL &&
+        program[root.size()] == L'\\') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kumo::win32

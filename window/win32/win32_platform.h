@@ -1,0 +1,53 @@
+// The platform's services through Windows, on the window frmkumomaru.
+#pragma once
+
+#include "platform/platform.h"
+#include "window/win32/frmkumomaru.h"
+
+namespace kumo::win32 {
+
+class Win32Platform : public Platform {
+ public:
+  explicit Win32Platform(Frmkumomaru& window) : window_(window) {}
+
+  Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
+  std::u16string InputBox(std::u16string_view prompt) override;
+  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
+  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
+
+  void ShowItems(const std::vector<std::u16string>& items) override;
+  void AppendItem(std::u16string_view text) override;
+  void RemoveItem(Position pos) override;
+  void ReplaceItem(Position pos, std::u16string_view text) override;
+  void ShowSelected(Position pos) override;
+
+  void SetCommentText(std::u16string_view text) override;
+  std::u16string CommentText() override;
+  void SelectCommentText(int start, int length) override;
+  void SetPositionLabel(std::u16string_view text) override;
+  void FocusList() override;
+
+  void ShowMainWindow(bool shown) override;
+  void SetBusy(bool busy) override;
+  void SetOuterHeight(int twips) override;
+  void SetControlTop(Control control, int twips) override;
+  void SetToolbarVisible(bool visible) override;
+  void SetChecked(MenuItem item, bool checked) override;
+  bool SetTopmost(bool topmost) override;
+  void Quit() override;
+
+  void SetClipboardText(std::u16string_view text) override;
+  bool OpenUrl(std::u16string_view url) override;
+  std::filesystem::path ProgramFolder() override;
+  std::filesystem::path UserConfigFolder() override;
+  std::filesystem::path HomeFolder() override;
+  bool IsInstalled() override;
+
+ private:
+  std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,
+                                                      bool save);
+
+  Frmkumomaru& window_;
+};
+
+}  // namespace kumo::win32
