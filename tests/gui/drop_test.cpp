@@ -57,16 +57,14 @@ class DropTest : public QObject {
 
  private slots:
   void init() {
-    QFile::remove(QCoreApplication::applicationDirPath() + "/KUMOMARU.ini");
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    program = std::make_unique<Started>();
+    program = StartAfresh();
   }
   void cleanup() {
-    CancelPendingModals();
-    program.reset();
+    QStringList unanswered = Finish(program);
     folder.reset();
-    QCOMPARE(UnexpectedModals(), QStringList());
+    QCOMPARE(unanswered, QStringList());
   }
 
   void aListFileDroppedAnywhereOpens_data() {
