@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_path.h"
 
 namespace kumo {
 
@@ -22,13 +23,13 @@ struct FileIdentity {
 };
 
 // The identity of the file a name leads to, through links; none when there is no such file.
-std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file);
+std::optional<FileIdentity> IdentityOf(const fs::path& file);
 
 struct WriteResult {
   bool ok = false;
   std::u16string reason;  // why it failed, in the system's words; empty on success
   // Where the old content is kept when the file itself may no longer hold it.
-  std::filesystem::path keptCopy;
+  fs::path keptCopy;
   FileIdentity written;  // the file as this write left it, on success
 };
 
@@ -39,6 +40,6 @@ struct WriteResult {
 // mounted file), target is rewritten in place after a flushed copy of its old
 // content is put beside it or in a private folder. A file nobody may write is
 // refused. On failure target holds its old content, or keptCopy does.
-WriteResult WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes);
 
 }  // namespace kumo

@@ -7,39 +7,15 @@
 #include <string>
 
 #include "files/atomic_write.h"
+#include "files/read_file.h"
 #include "files/spare_name.h"
 
 namespace kumo {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::u16string Reason(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string reason;
-  if (length != 0 && text != nullptr) {
-    reason.assign(text, text + length);
-  }
-  if (text != nullptr) {
-    LocalFree(text);
-  }
-  while (!reason.empty() &&
-         (reason.back() == u'\r' || reason.back() == u'\n' || reason.back() == u' ')) {
-    reason.pop_back();
-  }
-  if (reason.empty()) {
-    std::string number = std::to_string(error);
-    reason = u"error " + std::u16string(number.begin(), number.end());
-  }
-  return reason;
-}
-
 WriteResult Failure(DWORD error) {
-  return {false, Reason(error), {}, {}};
+  return {false, SystemReason({static_cast<int>(error), std::system_category()}), {}, {}};
 }
 
 fs::path Beside(const fs::path& folder, const fs::path& target, std::string_view kind,

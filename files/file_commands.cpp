@@ -1,13 +1,12 @@
 #include "files/file_commands.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "entries/text.h"
@@ -15,6 +14,7 @@
 #include "files/codepage.h"
 #include "files/folders.h"
 #include "files/list_file.h"
+#include "files/read_file.h"
 
 namespace kumo {
 
@@ -64,26 +64,21 @@ std::u16string Number(std::size_t value) {
 }
 
 // The name as the user reads it; a name that is no valid text still shows.
-std::u16string DisplayName(const std::filesystem::path& file) {
+std::u16string DisplayName(const fs::path& file) {
   try {
     return file.u16string();
   } catch (const std::exception&) {
     std::u16string shown;
-    for (char c : file.string()) {
-      shown += static_cast<unsigned char>(c) < 0x80 ? static_cast<char16_t>(c) : u'\uFFFD';
+    for (auto unit : file.native()) {
+      auto code = static_cast<std::make_unsigned_t<decltype(unit)>>(unit);
+      shown += code < 0x80 ? static_cast<char16_t>(code) : u'\uFFFD';
     }
     return shown;
   }
 }
 
-std::u16string SystemReason(int error) {
-  std::string text = std::generic_category().message(error);
-  DecodedText decoded = DecodeUtf8(text);
-  return decoded.ok ? decoded.text : Widen(text);
-}
-
 // The message: its first line, then the file's name, then the details, one a line.
-std::u16string Message(std::u16string_view first, const std::filesystem::path& file,
+std::u16string Message(std::u16string_view first, const fs::path& file,
                        const std::vector<std::u16string>& details) {
   std::u16string text(first);
   text += crlf;
@@ -123,7 +118,7 @@ FileDialogSettings DialogSettings(const FileDialogState& dialog, Platform& ui,
                                   std::u16string_view filter) {
   FileDialogSettings settings;
   settings.defaultExt = kDefaultExt;
-  std::filesystem::path program = PortableFolder(ui);
+  fs::path program = PortableFolder(ui);
   settings.initDir = FolderAcceptsWrites(program) ? program : ui.HomeFolder();
   settings.filter = filter;
   settings.filterIndex = 1;
@@ -143,9 +138,9 @@ bool MayOverwrite(const FileDialogState& dialog, Platform& ui) {
 
 SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
   // The file in force changes only when the list has been written to the new one.
-  std::filesystem::path target = dialog.FileName;
+  fs::path target = dialog.FileName;
   if (doc.hasfile == 0) {
-    std::optional<std::filesystem::path> chosen = ui.ShowSave(SaveDialogSettings(dialog, ui));
+    std::optional<fs::path> chosen = ui.ShowSave(SaveDialogSettings(dialog, ui));
     if (!chosen) {
       return {SaveResult::Cancelled, {}};
     }
@@ -190,49 +185,36 @@ struct FileBytes {
 
 // The whole content of a regular file. Anything else (a folder, a fifo, a
 // device) is refused before it is opened, so that nothing blocks.
-FileBytes ReadFileBytes(const std::filesystem::path& file) {
+FileBytes ReadFileBytes(const fs::path& file) {
   std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  fs::file_status status = fs::status(file, error);
+  if (status.type() == fs::file_type::not_found) {
     return {std::nullopt, u"ファイルが見つかりません。"};
   }
   if (error) {
-    return {std::nullopt, SystemReason(error.value())};
+    return {std::nullopt, SystemReason(error)};
   }
-  if (status.type() != std::filesystem::file_type::regular) {
+  if (status.type() != fs::file_type::regular) {
     return {std::nullopt, u"ファイルではありません。"};
   }
   const std::u16string tooLarge =
       std::u16string(kTooLarge) + std::u16string(crlf) + std::u16string(kLargestFile);
-  std::uintmax_t size = std::filesystem::file_size(file, error);
+  std::uintmax_t size = fs::file_size(file, error);
   if (error) {
-    return {std::nullopt, SystemReason(error.value())};
+    return {std::nullopt, SystemReason(error)};
   }
   if (size > kMaxListFileBytes) {
     return {std::nullopt, tooLarge};
   }
   try {
-    errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      int cause = errno;
-      return {std::nullopt, cause != 0 ? SystemReason(cause) : u"ファイルを開けません。"};
+    FileStart read = ReadFileStart(file, static_cast<std::size_t>(kMaxListFileBytes));
+    if (!read.ok) {
+      return {std::nullopt, read.reason};
     }
-    // One read of the size known; a file that grew meanwhile is read on to the limit.
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    char more[4096];
-    while (in && (in.read(more, sizeof more) || in.gcount() > 0)) {
-      bytes.append(more, static_cast<std::size_t>(in.gcount()));
-      if (bytes.size() > kMaxListFileBytes) {
-        return {std::nullopt, tooLarge};
-      }
+    if (read.more) {
+      return {std::nullopt, tooLarge};
     }
-    if (in.bad()) {
-      return {std::nullopt, u"読み込みの途中でエラーが起きました。"};
-    }
-    return {std::move(bytes), {}};
+    return {std::move(read.bytes), {}};
   } catch (const std::bad_alloc&) {
     return {std::nullopt, std::u16string(kTooLarge)};
   } catch (const std::length_error&) {
@@ -257,7 +239,7 @@ std::u16string StopReason(ReadStop stop) {
   return {};
 }
 
-std::u16string DecodeMessage(const DecodedList& read, const std::filesystem::path& file) {
+std::u16string DecodeMessage(const DecodedList& read, const fs::path& file) {
   if (read.stop == ReadStop::TooManyRecords) {
     return Message(u"文字列が多すぎるため、最初の " + Number(read.records.size()) +
                        u" 個だけを読み込みました。",
@@ -327,7 +309,7 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
 
 void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   ui.ShowMainWindow(false);
-  std::optional<std::filesystem::path> chosen = ui.ShowOpen(OpenDialogSettings(dialog, ui));
+  std::optional<fs::path> chosen = ui.ShowOpen(OpenDialogSettings(dialog, ui));
   if (!chosen) {
     ui.ShowMainWindow(true);
     return;
@@ -335,8 +317,7 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
   OpenListFile(doc, dialog, ui, *chosen);
 }
 
-void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
-                  const std::filesystem::path& name) {
+void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name) {
   dialog.FileName = name;
 
   // Taken before the read, so that a change made during it counts as one.

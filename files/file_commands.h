@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "entries/entry_list.h"
 #include "files/atomic_write.h"
+#include "platform/file_path.h"
 #include "platform/platform.h"
 
 namespace kumo {
@@ -20,7 +20,7 @@ inline constexpr std::uintmax_t kMaxListFileBytes = std::uintmax_t{128} << 20;
 
 // What the file dialog keeps from one use to the next.
 struct FileDialogState {
-  std::filesystem::path FileName;  // the name last confirmed in either dialog; empty at start
+  fs::path FileName;  // the name last confirmed in either dialog; empty at start
   // The file as this window last read or wrote it, to notice another's change before Save.
   std::optional<FileIdentity> seen = std::nullopt;
 };
@@ -44,7 +44,7 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
 // records replace the list, with the same messages; the window ends shown.
 // Also for a file named on the command line or dropped onto the window.
 void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
-                  const std::filesystem::path& name);
+                  const fs::path& name);
 
 // The settings the Save and the Open dialog are given.
 FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);

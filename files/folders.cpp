@@ -18,7 +18,7 @@ namespace kumo {
 
 namespace {
 
-std::filesystem::path ProbeName(std::random_device& random) {
+fs::path ProbeName(std::random_device& random) {
   std::uint64_t value = (static_cast<std::uint64_t>(random()) << 32) ^ random();
   return ".kumomaru-probe-" + std::to_string(value);
 }
@@ -26,7 +26,7 @@ std::filesystem::path ProbeName(std::random_device& random) {
 enum class Created { Yes, NameTaken, No };
 
 // Creates file, failing when anything of that name exists; removes it again.
-Created CreateAndRemove(const std::filesystem::path& file) {
+Created CreateAndRemove(const fs::path& file) {
 #ifdef _WIN32
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -49,23 +49,23 @@ Created CreateAndRemove(const std::filesystem::path& file) {
 }
 
 // Without a trailing separator: Windows' C runtime finds no folder named so,
-// and std::filesystem::equivalent is false there.
-std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& folder) {
+// and fs::equivalent is false there.
+fs::path WithoutTrailingSeparator(const fs::path& folder) {
   return folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
 }
 
-bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+bool SameFolder(const fs::path& a, const fs::path& b) {
   std::error_code error;
   return !a.empty() && !b.empty() &&
-         std::filesystem::equivalent(WithoutTrailingSeparator(a), WithoutTrailingSeparator(b),
+         fs::equivalent(WithoutTrailingSeparator(a), WithoutTrailingSeparator(b),
                                      error);
 }
 
 }  // namespace
 
-bool FolderAcceptsWrites(const std::filesystem::path& folder) {
+bool FolderAcceptsWrites(const fs::path& folder) {
   std::error_code error;
-  if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+  if (folder.empty() || !fs::is_directory(folder, error)) {
     return false;
   }
   std::random_device random;
@@ -83,25 +83,25 @@ bool FolderAcceptsWrites(const std::filesystem::path& folder) {
   return false;
 }
 
-bool IsInstallationFolder(const std::filesystem::path& programFolder,
-                          const std::filesystem::path& installedBinFolder) {
+bool IsInstallationFolder(const fs::path& programFolder,
+                          const fs::path& installedBinFolder) {
   if (programFolder.empty()) {
     return false;
   }
   if (SameFolder(programFolder, installedBinFolder)) {
     return true;
   }
-  std::filesystem::path folder = programFolder.lexically_normal();
+  fs::path folder = programFolder.lexically_normal();
   if (!folder.has_filename()) {
     folder = folder.parent_path();
   }
   std::error_code error;
   return folder.filename() == "bin" &&
-         std::filesystem::is_regular_file(
+         fs::is_regular_file(
              folder.parent_path() / "share" / "applications" / "kumomaru.desktop", error);
 }
 
-std::filesystem::path PortableFolder(Platform& ui) {
+fs::path PortableFolder(Platform& ui) {
   if (ui.IsInstalled()) {
     return {};
   }

@@ -2,8 +2,8 @@
 // installed copy, which never writes where it was installed, from a portable one.
 #pragma once
 
-#include <filesystem>
 
+#include "platform/file_path.h"
 #include "platform/platform.h"
 
 namespace kumo {
@@ -12,17 +12,17 @@ namespace kumo {
 // not tell everything (access control lists, read-only mounts, network file
 // systems): a file of a fresh random name is created exclusively, never
 // following a link, and removed again, so nothing that was there is touched.
-bool FolderAcceptsWrites(const std::filesystem::path& folder);
+bool FolderAcceptsWrites(const fs::path& folder);
 
 // Whether programFolder is the folder of an installed copy: the folder the
 // build installs the program into (installedBinFolder, empty when unknown), or
 // any folder named "bin" whose parent holds share/applications/kumomaru.desktop,
 // as an installation into another prefix does.
-bool IsInstallationFolder(const std::filesystem::path& programFolder,
-                          const std::filesystem::path& installedBinFolder);
+bool IsInstallationFolder(const fs::path& programFolder,
+                          const fs::path& installedBinFolder);
 
 // The program folder where settings and file dialogs may use it, that is for a
 // portable copy; empty for an installed one.
-std::filesystem::path PortableFolder(Platform& ui);
+fs::path PortableFolder(Platform& ui);
 
 }  // namespace kumo

@@ -1,10 +1,10 @@
 #include "files/settings_file.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "files/atomic_write.h"
 #include "files/folders.h"
+#include "files/read_file.h"
 
 namespace kumo {
 
@@ -37,13 +37,13 @@ int ReadNumber(std::string_view bytes, std::size_t& at) {
   return value;
 }
 
-std::filesystem::path SettingsFileIn(const std::filesystem::path& folder) {
+fs::path SettingsFileIn(const fs::path& folder) {
   return folder / kSettingsFileName;
 }
 
-bool HoldsFile(const std::filesystem::path& folder) {
+bool HoldsFile(const fs::path& folder) {
   std::error_code error;
-  return !folder.empty() && std::filesystem::exists(SettingsFileIn(folder), error);
+  return !folder.empty() && fs::exists(SettingsFileIn(folder), error);
 }
 
 }  // namespace
@@ -81,36 +81,29 @@ SettingsFlags ParseSettings(std::string_view bytes) {
   return flags;
 }
 
-std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& file) {
+std::optional<std::string> ReadSettingsBytes(const fs::path& file) {
   // A fifo or a device in its place would block or never end.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  if (!fs::is_regular_file(file, error)) {
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  FileStart read = ReadFileStart(file, kSettingsReadLimit);
+  if (!read.ok) {
     return std::nullopt;
   }
-  std::string bytes(kSettingsReadLimit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  return std::move(read.bytes);
 }
 
-std::vector<std::filesystem::path> SettingsReadOrder(const std::filesystem::path& programFolder,
-                                                     const std::filesystem::path& userFolder,
-                                                     bool programFolderWritable) {
-  std::vector<std::filesystem::path> folders;
+std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder, const fs::path& userFolder,
+                                        bool programFolderWritable) {
+  std::vector<fs::path> folders;
   if (programFolderWritable) {
     folders = {programFolder, userFolder};
   } else {
     folders = {userFolder, programFolder};
   }
-  std::vector<std::filesystem::path> files;
-  for (const std::filesystem::path& folder : folders) {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : folders) {
     // An empty folder would mean the current directory, which is nobody's settings.
     if (!folder.empty()) {
       files.push_back(SettingsFileIn(folder));
@@ -119,13 +112,11 @@ std::vector<std::filesystem::path> SettingsReadOrder(const std::filesystem::path
   return files;
 }
 
-SettingsFlags ReadSavedSettings(const std::filesystem::path& programFolder,
-                                const std::filesystem::path& userFolder) {
+SettingsFlags ReadSavedSettings(const fs::path& programFolder, const fs::path& userFolder) {
   // With one file only, the order does not matter; spare the program folder a probe.
   bool programFirst =
       !(HoldsFile(programFolder) && HoldsFile(userFolder)) || FolderAcceptsWrites(programFolder);
-  for (const std::filesystem::path& file :
-       SettingsReadOrder(programFolder, userFolder, programFirst)) {
+  for (const fs::path& file : SettingsReadOrder(programFolder, userFolder, programFirst)) {
     if (std::optional<std::string> bytes = ReadSettingsBytes(file)) {
       return ParseSettings(*bytes);
     }
@@ -133,8 +124,8 @@ SettingsFlags ReadSavedSettings(const std::filesystem::path& programFolder,
   return {};
 }
 
-bool WriteSettings(const std::filesystem::path& programFolder,
-                   const std::filesystem::path& userFolder, const SettingsFlags& flags) {
+bool WriteSettings(const fs::path& programFolder, const fs::path& userFolder,
+                   const SettingsFlags& flags) {
   std::string line = FormatSettingsLine(flags);
   if (!programFolder.empty() && WriteFileAtomically(SettingsFileIn(programFolder), line).ok) {
     return true;
@@ -143,7 +134,7 @@ bool WriteSettings(const std::filesystem::path& programFolder,
     return false;
   }
   std::error_code error;
-  std::filesystem::create_directories(userFolder, error);
+  fs::create_directories(userFolder, error);
   return WriteFileAtomically(SettingsFileIn(userFolder), line).ok;
 }
 

@@ -4,11 +4,12 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_path.h"
 
 namespace kumo {
 
@@ -32,23 +33,23 @@ SettingsFlags ParseSettings(std::string_view bytes);
 
 // The first kSettingsReadLimit bytes of a regular file; nothing when it is
 // missing, not a regular file, or cannot be read.
-std::optional<std::string> ReadSettingsBytes(const std::filesystem::path& file);
+std::optional<std::string> ReadSettingsBytes(const fs::path& file);
 
 // The settings files to read, the first one found wins. The saves go to the
 // program folder, or to the user's folder when the program folder cannot be
 // written, so that is the order; folders given empty are left out.
-std::vector<std::filesystem::path> SettingsReadOrder(const std::filesystem::path& programFolder,
-                                                     const std::filesystem::path& userFolder,
+std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder,
+                                                     const fs::path& userFolder,
                                                      bool programFolderWritable);
 
 // The flags as last saved, all 0 when no settings file can be read. The
 // program folder is probed for writing only when both folders hold a file.
-SettingsFlags ReadSavedSettings(const std::filesystem::path& programFolder,
-                                const std::filesystem::path& userFolder);
+SettingsFlags ReadSavedSettings(const fs::path& programFolder,
+                                const fs::path& userFolder);
 
 // Replaces the settings file in the program folder, or, when that fails, in the
 // user's folder (created as needed). False when neither could be written.
-bool WriteSettings(const std::filesystem::path& programFolder,
-                   const std::filesystem::path& userFolder, const SettingsFlags& flags);
+bool WriteSettings(const fs::path& programFolder,
+                   const fs::path& userFolder, const SettingsFlags& flags);
 
 }  // namespace kumo

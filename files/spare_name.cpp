@@ -13,9 +13,9 @@ void AppendHex(std::string& out, std::uint64_t value, int digits) {
 }
 
 // FNV-1a over the name's own code units: only to tell one file's spares from another's.
-std::string Stem(const std::filesystem::path& target) {
+std::string Stem(const fs::path& target) {
   std::uint64_t digest = 14695981039346656037ull;
-  std::filesystem::path name = target.filename();
+  fs::path name = target.filename();
   for (auto unit : name.native()) {
     digest ^= static_cast<std::uint64_t>(unit);
     digest *= 1099511628211ull;
@@ -28,7 +28,7 @@ std::string Stem(const std::filesystem::path& target) {
 
 }  // namespace
 
-std::string SpareName(const std::filesystem::path& target, std::uint32_t unique,
+std::string SpareName(const fs::path& target, std::uint32_t unique,
                       std::string_view kind) {
   std::string name = Stem(target);
   AppendHex(name, unique, 8);
@@ -36,7 +36,7 @@ std::string SpareName(const std::filesystem::path& target, std::uint32_t unique,
   return name;
 }
 
-bool IsSpareName(std::string_view name, const std::filesystem::path& target,
+bool IsSpareName(std::string_view name, const fs::path& target,
                  std::string_view kind) {
   std::string stem = Stem(target);
   if (name.size() != stem.size() + 8 + kind.size() || !name.starts_with(stem) ||

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/file_path.h"
 
 namespace kumo {
 
@@ -14,10 +15,10 @@ inline constexpr std::string_view kTemporaryKind = ".tmp";  // the new content, 
 inline constexpr std::string_view kCopyKind = ".bak";  // the old content, while rewritten in place
 
 // ".kum", a digest of target's name, "-", eight hex digits of unique, then kind.
-std::string SpareName(const std::filesystem::path& target, std::uint32_t unique,
+std::string SpareName(const fs::path& target, std::uint32_t unique,
                       std::string_view kind);
 
 // Whether name is one SpareName gives for target and kind, whatever its unique part.
-bool IsSpareName(std::string_view name, const std::filesystem::path& target, std::string_view kind);
+bool IsSpareName(std::string_view name, const fs::path& target, std::string_view kind);
 
 }  // namespace kumo

@@ -17,11 +17,12 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_path.h"
 
 namespace kumo {
 
@@ -58,10 +59,10 @@ enum class MenuItem {
 // What the file dialog is set to before each use.
 struct FileDialogSettings {
   std::u16string defaultExt;       // appended when the name has none, e.g. ".kum"
-  std::filesystem::path initDir;   // folder the dialog starts in
+  fs::path initDir;   // folder the dialog starts in
   std::u16string filter;           // "description|pattern" pairs joined by '|'
   int filterIndex = 1;             // 1-based
-  std::filesystem::path fileName;  // name offered first (the last one confirmed)
+  fs::path fileName;  // name offered first (the last one confirmed)
 };
 
 class Platform {
@@ -76,9 +77,9 @@ class Platform {
   // Shows prompt with an empty edit line; returns the text typed, or empty on Cancel.
   virtual std::u16string InputBox(std::u16string_view prompt) = 0;
   // Shows the Open dialog; returns the confirmed path, or nothing on Cancel.
-  virtual std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) = 0;
+  virtual std::optional<fs::path> ShowOpen(const FileDialogSettings& settings) = 0;
   // Shows the Save dialog; returns the confirmed path, or nothing on Cancel.
-  virtual std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) = 0;
+  virtual std::optional<fs::path> ShowSave(const FileDialogSettings& settings) = 0;
 
   // --- The list cmb1. None of these raises the list's Click.
   // Replaces every item of the list with items, nothing selected. items is the
@@ -137,11 +138,11 @@ class Platform {
   // false when the URL was refused or no browser could be started.
   virtual bool OpenUrl(std::u16string_view url) = 0;
   // The folder that holds the program file; empty when it cannot be found.
-  virtual std::filesystem::path ProgramFolder() = 0;
+  virtual fs::path ProgramFolder() = 0;
   // The user's own folder for this program's settings (it may not exist yet).
-  virtual std::filesystem::path UserConfigFolder() = 0;
+  virtual fs::path UserConfigFolder() = 0;
   // The user's home folder.
-  virtual std::filesystem::path HomeFolder() = 0;
+  virtual fs::path HomeFolder() = 0;
   // Whether this copy was installed into the system (a package, "make install")
   // rather than run from a folder of its own; an installed copy never writes
   // into its program folder.

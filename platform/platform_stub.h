@@ -11,8 +11,8 @@ class StubPlatform : public Platform {
  public:
   Answer ShowMessage(std::u16string_view, Buttons) override { return Answer::Cancel; }
   std::u16string InputBox(std::u16string_view) override { return {}; }
-  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings&) override { return {}; }
-  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings&) override { return {}; }
+  std::optional<fs::path> ShowOpen(const FileDialogSettings&) override { return {}; }
+  std::optional<fs::path> ShowSave(const FileDialogSettings&) override { return {}; }
   void ShowItems(const std::vector<std::u16string>&) override {}
   void AppendItem(std::u16string_view) override {}
   void RemoveItem(Position) override {}
@@ -33,9 +33,9 @@ class StubPlatform : public Platform {
   void Quit() override {}
   void SetClipboardText(std::u16string_view) override {}
   bool OpenUrl(std::u16string_view) override { return false; }
-  std::filesystem::path ProgramFolder() override { return {}; }
-  std::filesystem::path UserConfigFolder() override { return {}; }
-  std::filesystem::path HomeFolder() override { return {}; }
+  fs::path ProgramFolder() override { return {}; }
+  fs::path UserConfigFolder() override { return {}; }
+  fs::path HomeFolder() override { return {}; }
   bool IsInstalled() override { return false; }
 };
 

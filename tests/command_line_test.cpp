@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace kumo {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using Action = CommandLine::Action;
 
 TEST(CommandLineTest, ReadsAtMostOneFileOrAskForHelpOrTheVersion) {
-  fs::path here = fs::current_path();
+  stdfs::path here = stdfs::current_path();
   struct Case {
     std::vector<fs::path> args;
     Action action;
@@ -22,8 +23,9 @@ TEST(CommandLineTest, ReadsAtMostOneFileOrAskForHelpOrTheVersion) {
       {{}, Action::Start, std::nullopt, ""},
       {{"list.kum"}, Action::Start, here / "list.kum", ""},
       // Absolute on POSIX; on Windows the current drive's.
-      {{"/tmp/a list.kum"}, Action::Start, fs::absolute("/tmp/a list.kum"), ""},
-      {{"クモ丸.kum"}, Action::Start, here / "クモ丸.kum", ""},
+      {{"/tmp/a list.kum"}, Action::Start, stdfs::absolute("/tmp/a list.kum"), ""},
+      // Read as UTF-8 everywhere, as the expected path built from u8 text is.
+      {{"クモ丸.kum"}, Action::Start, here / u8"クモ丸.kum", ""},
       {{"--", "-odd.kum"}, Action::Start, here / "-odd.kum", ""},
       {{"-"}, Action::Start, here / "-", ""},
       {{"--help"}, Action::Help, std::nullopt, ""},
@@ -46,7 +48,7 @@ TEST(CommandLineTest, ReadsAtMostOneFileOrAskForHelpOrTheVersion) {
 
 TEST(CommandLineTest, PassesOverTheToolkitsOwnOptions) {
   constexpr ToolkitOption toolkit[] = {{"-platform", true}, {"-reverse", false}};
-  fs::path here = fs::current_path();
+  stdfs::path here = stdfs::current_path();
   struct Case {
     std::vector<fs::path> args;
     Action action;

@@ -68,13 +68,13 @@ std::u16string FakePlatform::InputBox(std::u16string_view prompt) {
   return TakeAnswer(inputAnswers, "input box", prompt, std::u16string());
 }
 
-std::optional<std::filesystem::path> FakePlatform::ShowOpen(const FileDialogSettings& settings) {
+std::optional<fs::path> FakePlatform::ShowOpen(const FileDialogSettings& settings) {
   openDialogs.push_back(settings);
   windowShownWhileDialog.push_back(windowShown);
   return TakeAnswer(openAnswers, "open dialog", u"", std::optional<std::filesystem::path>());
 }
 
-std::optional<std::filesystem::path> FakePlatform::ShowSave(const FileDialogSettings& settings) {
+std::optional<fs::path> FakePlatform::ShowSave(const FileDialogSettings& settings) {
   saveDialogs.push_back(settings);
   windowShownWhileDialog.push_back(windowShown);
   return TakeAnswer(saveAnswers, "save dialog", u"", std::optional<std::filesystem::path>());

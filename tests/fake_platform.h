@@ -84,8 +84,8 @@ class FakePlatform : public Platform {
 
   Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
   std::u16string InputBox(std::u16string_view prompt) override;
-  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
-  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
+  std::optional<fs::path> ShowOpen(const FileDialogSettings& settings) override;
+  std::optional<fs::path> ShowSave(const FileDialogSettings& settings) override;
   void ShowItems(const std::vector<std::u16string>& newItems) override;
   void AppendItem(std::u16string_view text) override;
   void RemoveItem(Position pos) override;
@@ -106,9 +106,9 @@ class FakePlatform : public Platform {
   void Quit() override { quit = true; }
   void SetClipboardText(std::u16string_view text) override { clipboard = std::u16string(text); }
   bool OpenUrl(std::u16string_view url) override;
-  std::filesystem::path ProgramFolder() override { return programFolder; }
-  std::filesystem::path UserConfigFolder() override { return userConfigFolder; }
-  std::filesystem::path HomeFolder() override { return homeFolder; }
+  fs::path ProgramFolder() override { return programFolder; }
+  fs::path UserConfigFolder() override { return userConfigFolder; }
+  fs::path HomeFolder() override { return homeFolder; }
   bool IsInstalled() override { return installed; }
 };
 

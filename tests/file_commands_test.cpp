@@ -683,11 +683,11 @@ TEST_F(FileCommands, OpenAndSaveShowTheWaitCursorOnlyWhileTheyWork) {
       boxesWhileBusy += busyNow;
       return FakePlatform::ShowMessage(text, buttons);
     }
-    std::optional<fs::path> ShowOpen(const FileDialogSettings& settings) override {
+    std::optional<kumo::fs::path> ShowOpen(const FileDialogSettings& settings) override {
       boxesWhileBusy += busyNow;
       return FakePlatform::ShowOpen(settings);
     }
-    std::optional<fs::path> ShowSave(const FileDialogSettings& settings) override {
+    std::optional<kumo::fs::path> ShowSave(const FileDialogSettings& settings) override {
       boxesWhileBusy += busyNow;
       return FakePlatform::ShowSave(settings);
     }

@@ -18,7 +18,7 @@ namespace kumo {
 namespace {
 
 namespace fs = std::filesystem;
-using Paths = std::vector<fs::path>;
+using Paths = std::vector<kumo::fs::path>;  // as the core gives them
 using testing::FileBytes;
 using testing::Names;
 using testing::WriteBytes;

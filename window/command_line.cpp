@@ -6,7 +6,7 @@ namespace kumo {
 
 namespace {
 
-bool IsOption(const std::filesystem::path& arg) {
+bool IsOption(const fs::path& arg) {
   const auto& text = arg.native();
   return text.size() > 1 && text[0] == '-';
 }
@@ -18,7 +18,7 @@ CommandLine Error(std::string error) {
   return line;
 }
 
-std::string Shown(const std::filesystem::path& arg) {
+std::string Shown(const fs::path& arg) {
   std::u8string text = arg.u8string();
   return {text.begin(), text.end()};
 }
@@ -39,12 +39,12 @@ const ToolkitOption* ToolkitOptionOf(std::string_view arg, std::span<const Toolk
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
+CommandLine ParseCommandLine(const std::vector<fs::path>& args,
                              std::span<const ToolkitOption> toolkit) {
   CommandLine line;
   bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::filesystem::path& arg = args[i];
+    const fs::path& arg = args[i];
     const ToolkitOption* own =
         options && IsOption(arg) ? ToolkitOptionOf(Shown(arg), toolkit) : nullptr;
     if (own != nullptr) {
@@ -63,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
       return Error("only one list file can be opened");
     } else {
       std::error_code error;
-      std::filesystem::path absolute = std::filesystem::absolute(arg, error);
+      fs::path absolute = fs::absolute(arg, error);
       line.listFile = error ? arg : absolute;
     }
   }

@@ -2,7 +2,6 @@
 // file to open at start, or a request for the help or the version.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -10,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_path.h"
+
 namespace kumo {
 
 struct CommandLine {
   enum class Action { Start, Help, Version, Error };
   Action action = Action::Start;
-  std::optional<std::filesystem::path> listFile;  // made absolute against the current folder
+  std::optional<fs::path> listFile;  // made absolute against the current folder
   std::string error;                              // what was wrong, for Error
 };
 
@@ -29,7 +30,7 @@ struct ToolkitOption {
 // file whose name begins with "-" can still be named after it. The toolkit's
 // options are passed over, with their values, also in the forms "--name" and
 // "-name=value".
-CommandLine ParseCommandLine(const std::vector<std::filesystem::path>& args,
+CommandLine ParseCommandLine(const std::vector<fs::path>& args,
                              std::span<const ToolkitOption> toolkit = {});
 
 // What --help prints.

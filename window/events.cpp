@@ -40,14 +40,14 @@ void StartUp(App& app) {
   FocusList(app);
 }
 
-void StartUpWith(App& app, const std::optional<std::filesystem::path>& listFile) {
+void StartUpWith(App& app, const std::optional<fs::path>& listFile) {
   StartUp(app);
   if (listFile) {
     OpenListFile(app.doc, app.dialog, app.ui, *listFile);
   }
 }
 
-void OnFileDropped(App& app, const std::filesystem::path& file) {
+void OnFileDropped(App& app, const fs::path& file) {
   OpenListFile(app.doc, app.dialog, app.ui, file);
 }
 

@@ -3,9 +3,9 @@
 // expects of the front end is said beside it.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 
+#include "platform/file_path.h"
 #include "window/app.h"
 #include "window/commands.h"
 
@@ -15,9 +15,9 @@ namespace kumo {
 void StartUp(App& app);
 // Start-up given the list file named on the command line, if any: StartUp,
 // then that file is opened as Open does after its dialog.
-void StartUpWith(App& app, const std::optional<std::filesystem::path>& listFile);
+void StartUpWith(App& app, const std::optional<fs::path>& listFile);
 // A file dropped onto the window: opened as Open does after its dialog.
-void OnFileDropped(App& app, const std::filesystem::path& file);
+void OnFileDropped(App& app, const fs::path& file);
 // Load of frmkumomaru: the label, then the saved options.
 void OnLoad(App& app);
 

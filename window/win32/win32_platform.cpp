@@ -41,9 +41,9 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
+fs::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
-  std::filesystem::path folder;
+  fs::path folder;
   if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path))) {
     folder = path;
   }
@@ -76,7 +76,7 @@ std::u16string Win32Platform::InputBox(std::u16string_view prompt) {
   return FromWide(ShowInputBox(window_.instance, window_.hwnd, window_.font, ToWide(prompt)));
 }
 
-std::optional<std::filesystem::path> Win32Platform::ShowFileDialog(
+std::optional<fs::path> Win32Platform::ShowFileDialog(
     const FileDialogSettings& settings, bool save) {
   std::wstring filter = FilterList(settings.filter);
   std::wstring defaultExt = ToWide(settings.defaultExt);
@@ -110,14 +110,14 @@ std::optional<std::filesystem::path> Win32Platform::ShowFileDialog(
   if (!confirmed) {
     return std::nullopt;
   }
-  return std::filesystem::path(name.c_str());
+  return fs::path(name.c_str());
 }
 
-std::optional<std::filesystem::path> Win32Platform::ShowOpen(const FileDialogSettings& settings) {
+std::optional<fs::path> Win32Platform::ShowOpen(const FileDialogSettings& settings) {
   return ShowFileDialog(settings, false);
 }
 
-std::optional<std::filesystem::path> Win32Platform::ShowSave(const FileDialogSettings& settings) {
+std::optional<fs::path> Win32Platform::ShowSave(const FileDialogSettings& settings) {
   return ShowFileDialog(settings, true);
 }
 
@@ -251,7 +251,7 @@ bool Win32Platform::OpenUrl(std::u16string_view url) {
   return result > 32;
 }
 
-std::filesystem::path Win32Platform::ProgramFolder() {
+fs::path Win32Platform::ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -261,14 +261,14 @@ std::filesystem::path Win32Platform::ProgramFolder() {
     }
     path.resize(path.size() * 2);
   }
-  return std::filesystem::path(path).parent_path();
+  return fs::path(path).parent_path();
 }
 
-std::filesystem::path Win32Platform::UserConfigFolder() {
+fs::path Win32Platform::UserConfigFolder() {
   return KnownFolder(kRoamingAppData) / L"kumomaru";
 }
 
-std::filesystem::path Win32Platform::HomeFolder() {
+fs::path Win32Platform::HomeFolder() {
   return KnownFolder(kProfile);
 }
 

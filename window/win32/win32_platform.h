@@ -12,8 +12,8 @@ class Win32Platform : public Platform {
 
   Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
   std::u16string InputBox(std::u16string_view prompt) override;
-  std::optional<std::filesystem::path> ShowOpen(const FileDialogSettings& settings) override;
-  std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
+  std::optional<fs::path> ShowOpen(const FileDialogSettings& settings) override;
+  std::optional<fs::path> ShowSave(const FileDialogSettings& settings) override;
 
   void ShowItems(const std::vector<std::u16string>& items) override;
   void AppendItem(std::u16string_view text) override;
@@ -38,13 +38,13 @@ class Win32Platform : public Platform {
 
   void SetClipboardText(std::u16string_view text) override;
   bool OpenUrl(std::u16string_view url) override;
-  std::filesystem::path ProgramFolder() override;
-  std::filesystem::path UserConfigFolder() override;
-  std::filesystem::path HomeFolder() override;
+  fs::path ProgramFolder() override;
+  fs::path UserConfigFolder() override;
+  fs::path HomeFolder() override;
   bool IsInstalled() override;
 
  private:
-  std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,
+  std::optional<fs::path> ShowFileDialog(const FileDialogSettings& settings,
                                                       bool save);
 
   Frmkumomaru& window_;
