@@ -758,6 +758,38 @@ void CheckListKeys(const Target& target, const Controls& c) {
   CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after deleting");
 }
 
+// With the bookmark feature on, Enter in the list hands the selected URL to the
+// browser; the prefix's browser is a script that writes down the arguments it got.
+void CheckBookmark(const Target& target, const Controls& c, const std::wstring& scratch) {
+  std::filesystem::path log = std::filesystem::path(scratch) / L"browser.log";
+  std::filesystem::remove(log);
+  // Characters a shell would act on, to show that none is in between.
+  const std::string url = "https://example.org/kumo?a=1&b=$(x);c";
+  Click(target, MenuItem::menubookmark);
+  Check(remote::WaitUntil([&] { return Checked(target, MenuItem::menubookmark); }),
+        L"ブックマーク機能 is checked");
+  if (!Check(AddEntry(target, std::wstring(url.begin(), url.end())), L"a URL is added")) {
+    return;
+  }
+  Activate(target);
+  remote::ClickAt(Center(c.list));
+  remote::Key(VK_ESCAPE);
+  remote::WaitUntil([&] { return Focus(target) == c.list; });
+  remote::Key(VK_END);
+  remote::WaitUntil([&] { return Selected(c.list) == Count(c.list) - 1; });
+  CheckText(Item(c.list, Selected(c.list)), std::wstring(url.begin(), url.end()),
+            L"the URL is selected");
+  remote::Key(VK_RETURN);
+  remote::WaitUntil([&] { return ReadBytes(log) == url + "\n"; }, 15000);
+  std::string got = ReadBytes(log);
+  Check(got == url + "\n", L"Enter with the bookmark feature on opens the URL, one argument alone",
+        L"the browser got \"" + std::wstring(got.begin(), got.end()) + L"\"");
+  Check(remote::WaitForDialog(target, L"クモ丸", 500) == nullptr, L"and tells of no failure");
+  Click(target, MenuItem::menubookmark);
+  Check(remote::WaitUntil([&] { return !Checked(target, MenuItem::menubookmark); }),
+        L"again: ブックマーク機能 is unchecked");
+}
+
 void CheckExit(Target& target) {
   Activate(target);
   remote::Chord(VK_CONTROL, 'X');
@@ -807,6 +839,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckOptions(target, controls, programFolder);
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
+    CheckBookmark(target, controls, scratch);
     CheckExit(target);
   }
   remote::Kill(target);
