@@ -170,13 +170,13 @@ bool RunRemote(const Target& target, void* start, const std::wstring& argument) 
   return true;
 }
 
-std::vector<MenuEntry> Menu(const Target& target) {
-  std::vector<MenuEntry> entries;
+// Runs one function of the probe DLL inside the program, loading the DLL there first.
+bool RunProbe(const Target& target, const char* function, const std::wstring& argument) {
   std::wstring base = probeDll.substr(probeDll.find_last_of(L"\\/") + 1);
   HMODULE local = LoadLibraryW(probeDll.c_str());
   if (!local) {
-    Print(L"     (no menu probe at " + probeDll + L")");
-    return entries;
+    Print(L"     (no probe at " + probeDll + L")");
+    return false;
   }
   if (!RemoteModule(target, base)) {
     RunRemote(
@@ -185,15 +185,22 @@ std::vector<MenuEntry> Menu(const Target& target) {
         probeDll);
   }
   HMODULE loaded = RemoteModule(target, base);
-  auto* dump = reinterpret_cast<char*>(GetProcAddress(local, "DumpMenu"));
-  if (!loaded || !dump) {
-    Print(L"     (the menu probe did not load: " + Number(loaded != nullptr) +
-          Number(dump != nullptr) + L", error " + Number(GetLastError()) + L")");
+  auto* start = reinterpret_cast<char*>(GetProcAddress(local, function));
+  if (!loaded || !start) {
+    Print(L"     (the probe did not load: " + Number(loaded != nullptr) + Number(start != nullptr) +
+          L", error " + Number(GetLastError()) + L")");
+    return false;
+  }
+  return RunRemote(
+      target, reinterpret_cast<char*>(loaded) + (start - reinterpret_cast<char*>(local)), argument);
+}
+
+std::vector<MenuEntry> Menu(const Target& target) {
+  std::vector<MenuEntry> entries;
+  std::filesystem::remove(probeOut);
+  if (!RunProbe(target, "DumpMenu", probeOut)) {
     return entries;
   }
-  std::filesystem::remove(probeOut);
-  RunRemote(target, reinterpret_cast<char*>(loaded) + (dump - reinterpret_cast<char*>(local)),
-            probeOut);
   std::ifstream in(std::filesystem::path(probeOut), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
@@ -616,11 +623,23 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
     GetWindowRect(main, &outer);
     return static_cast<int>(outer.bottom - outer.top);
   };
+  // Moved by the user first: the option changes the height, never the place.
+  RECT moved;
+  GetWindowRect(main, &moved);
+  OffsetRect(&moved, 24, 16);
+  SetWindowPos(main, nullptr, moved.left, moved.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  auto stayed = [&] {
+    RECT now;
+    GetWindowRect(main, &now);
+    return now.left == moved.left && now.top == moved.top;
+  };
   Click(target, MenuItem::menupro);
   int low = Px(main, layout::kOuterHeightWithoutToolbar);
   Check(remote::WaitUntil([&] { return abs(outerHeight() - low) <= 1; }),
         L"ツールバー非表示: the window is 1780 twips high", Number(outerHeight()));
   Check(!IsWindowVisible(c.toolbar), L"ツールバー非表示 hides the toolbar");
+  Check(stayed(), L"ツールバー非表示 leaves the window where it was moved");
   Check(Checked(target, MenuItem::menupro), L"ツールバー非表示 is checked");
   for (auto [hwnd, rect] : {std::pair{c.list, layout::kCmb1},
                             {c.comment, layout::kTxtkomento},
@@ -635,6 +654,7 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
   Check(remote::WaitUntil([&] { return abs(outerHeight() - high) <= 1; }),
         L"again: the window is 2355 twips high", Number(outerHeight()));
   Check(IsWindowVisible(c.toolbar) != FALSE, L"again: the toolbar is back");
+  Check(stayed(), L"again: the window stays where it was moved");
   Check(!Checked(target, MenuItem::menupro), L"ツールバー非表示 is unchecked");
   for (auto [hwnd, rect] : {std::pair{c.list, layout::kCmb1},
                             {c.comment, layout::kTxtkomento},
@@ -642,6 +662,41 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
                             {c.positionLabel, layout::kLblindex}}) {
     RECT r = remote::ClientRectIn(hwnd, main);
     Check(abs(r.top - Px(main, rect.top)) <= 1, L"a control is back in its place", Number(r.top));
+  }
+}
+
+// Dragged onto a monitor of another DPI, the window takes the place Windows
+// suggests and lays itself out again in that DPI's pixels; then back.
+void CheckDpiChange(const Target& target, const Controls& c) {
+  HWND main = target.main;
+  int dpi = static_cast<int>(DpiOf(main));
+  for (int to : {dpi * 3 / 2, dpi}) {
+    std::wstring at = L"at " + Number(to) + L" DPI: ";
+    RECT before;
+    GetWindowRect(main, &before);
+    if (!Check(RunProbe(target, "ChangeDpi", Number(to)), at + L"the change reaches the window")) {
+      return;
+    }
+    RECT after;
+    GetWindowRect(main, &after);
+    Check(after.left == before.left + 40 && after.top == before.top + 30,
+          at + L"the window takes the place suggested",
+          Number(after.left - before.left) + L"," + Number(after.top - before.top));
+    RECT client;
+    GetClientRect(main, &client);
+    Check(abs(client.right - MulDiv(layout::kClient.width, to, 1440)) <= 1,
+          at + L"the client area is as wide as the layout", Number(client.right));
+    for (auto [hwnd, rect] :
+         {std::pair{c.comment, layout::kTxtkomento}, {c.positionLabel, layout::kLblindex}}) {
+      RECT r = remote::ClientRectIn(hwnd, main);
+      Check(abs(r.left - MulDiv(rect.left, to, 1440)) <= 1 &&
+                abs(r.top - MulDiv(rect.top, to, 1440)) <= 1 &&
+                abs(r.right - r.left - MulDiv(rect.width, to, 1440)) <= 1 &&
+                abs(r.bottom - r.top - MulDiv(rect.height, to, 1440)) <= 1,
+            at + L"a control's place follows",
+            remote::ClassOf(hwnd) + L" " + Number(r.left) + L"," + Number(r.top) + L" " +
+                Number(r.right - r.left) + L"x" + Number(r.bottom - r.top));
+    }
   }
 }
 
@@ -821,7 +876,7 @@ int wmain(int argc, wchar_t** argv) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring selfPath = self;
-  probeDll = selfPath.substr(0, selfPath.find_last_of(L"\\/")) + L"\\kumomaru_menu_probe.dll";
+  probeDll = selfPath.substr(0, selfPath.find_last_of(L"\\/")) + L"\\kumomaru_probe.dll";
   probeOut = scratch + L"\\menu.txt";
   std::filesystem::remove(std::filesystem::path(programFolder) / L"KUMOMARU.ini");
 
@@ -837,6 +892,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckComment(target, controls);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
+    CheckDpiChange(target, controls);
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
     CheckBookmark(target, controls, scratch);

@@ -51,6 +51,14 @@ RECT OuterRect(const RECT& client, DWORD style, UINT dpi) {
   return rect;
 }
 
+// The window's outer rectangle where the layout puts it, at the window's DPI.
+RECT LayoutOuterRect(const Frmkumomaru& window) {
+  RECT client = {Pixels(window, layout::kClient.left), Pixels(window, layout::kClient.top),
+                 Pixels(window, layout::kClient.left + layout::kClient.width),
+                 Pixels(window, layout::kClient.top + layout::kClient.height)};
+  return OuterRect(client, kStyle, window.dpi);
+}
+
 std::wstring MenuText(const MenuRow& row) {
   std::u16string text = row.caption;
   if (row.shortcut.letter != 0) {
@@ -379,6 +387,10 @@ bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance) {
   window.commentLabel = CreateChild(window, WC_STATICW, L"ｺﾒﾝﾄ", SS_LEFT | SS_NOPREFIX);
   window.positionLabel = CreateChild(window, WC_STATICW, nullptr, SS_RIGHT | SS_NOPREFIX);
   SetWindowSubclass(window.comment, CommentProc, 1, reinterpret_cast<DWORD_PTR>(&window));
+  // Placed where the layout says once; later sizes leave it where the user moved it.
+  RECT outer = LayoutOuterRect(window);
+  SetWindowPos(window.hwnd, nullptr, outer.left, outer.top, 0, 0,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
   Arrange(window);
   return true;
 }
@@ -400,13 +412,10 @@ HWND ControlWindow(const Frmkumomaru& window, Control control) {
 }
 
 void Arrange(Frmkumomaru& window) {
-  RECT client = {Pixels(window, layout::kClient.left), Pixels(window, layout::kClient.top),
-                 Pixels(window, layout::kClient.left + layout::kClient.width),
-                 Pixels(window, layout::kClient.top + layout::kClient.height)};
-  RECT outer = OuterRect(client, kStyle, window.dpi);
+  RECT outer = LayoutOuterRect(window);
   int height = window.outerTwips ? Pixels(window, window.outerTwips) : outer.bottom - outer.top;
-  SetWindowPos(window.hwnd, nullptr, outer.left, outer.top, outer.right - outer.left, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window.hwnd, nullptr, 0, 0, outer.right - outer.left, height,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 
   for (Control control : {Control::List, Control::Toolbar, Control::Comment, Control::CommentLabel,
                           Control::PositionLabel}) {

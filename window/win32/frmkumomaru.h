@@ -53,7 +53,8 @@ bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance);
 
 HWND ControlWindow(const Frmkumomaru& window, Control control);
 
-// Places the window and every control from their twips at the current DPI.
+// Sizes the window and places every control from their twips at the current
+// DPI; the window stays where it is.
 void Arrange(Frmkumomaru& window);
 
 // Selects part of the comment box now, and again after a focusing click has

@@ -1,8 +1,10 @@
-// A DLL the GUI test loads into kumomaru.exe to read its menu bar: Wine keeps
-// a menu inside the process that made it, where another process cannot read
-// it. Test code only; kumomaru.exe neither knows nor links it.
+// A DLL the GUI test loads into kumomaru.exe for what only the program's own
+// process can do: read its menu bar (Wine keeps a menu inside the process that
+// made it) and send it a message that carries a pointer. Test code only;
+// kumomaru.exe neither knows nor links it.
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -48,4 +50,21 @@ extern "C" __declspec(dllexport) DWORD WINAPI DumpMenu(LPVOID path) {
   WriteFile(file, out.data(), static_cast<DWORD>(out.size() * sizeof(wchar_t)), &written, nullptr);
   CloseHandle(file);
   return main ? 0 : 2;
+}
+
+// A thread's start: tells the window of class frmkumomaru that it now sits at
+// the DPI given as decimal text, with the top left corner that Windows
+// suggests 40 and 30 pixels further on, as when the window is dragged onto a
+// monitor of another DPI.
+extern "C" __declspec(dllexport) DWORD WINAPI ChangeDpi(LPVOID text) {
+  HWND main = FindWindowW(L"frmkumomaru", nullptr);
+  if (!main) {
+    return 2;
+  }
+  UINT dpi = static_cast<UINT>(wcstoul(static_cast<const wchar_t*>(text), nullptr, 10));
+  RECT suggested;
+  GetWindowRect(main, &suggested);
+  OffsetRect(&suggested, 40, 30);
+  SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  return 0;
 }
