@@ -49,7 +49,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   std::wstring exe = argv[1], bare = argv[2], scratch = argv[3];
-  int runs = argc > 4 ? _wtoi(argv[4]) : 9;
+  int runs = argc > 4 ? _wtoi(argv[4]) : 15;
 
   StartOnce(exe, L"frmkumomaru");  // the first start fills the caches for both
   std::vector<double> ours, theirs;
@@ -106,17 +106,23 @@ int wmain(int argc, wchar_t** argv) {
       name = remote::Descendant(child, L"Edit", 1148);
     }
     double opened = -1;
+    double closed = -1;  // Wine's own part: the dialog taking its leave
     if (name) {
       SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
       double start = Now();
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      if (remote::WaitUntil([&] { return !IsWindow(dialog); }, 60000)) {
+        closed = Now() - start;
+      }
       if (remote::WaitUntil([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == count; },
                             60000)) {
         opened = Now() - start;
       }
     }
-    printf("open a list of %d entries from the dialog's OK to the drop-down list: %.1f ms%s\n",
-           count, opened, opened < 0 ? " (FAILED)" : "");
+    printf(
+        "open a list of %d entries from the dialog's OK to the drop-down list: %.1f ms, "
+        "of which the dialog closing %.1f ms and the program %.1f ms%s\n",
+        count, opened, closed, opened - closed, opened < 0 || closed < 0 ? " (FAILED)" : "");
     ok = ok && opened >= 0;
     Sleep(300);
   }

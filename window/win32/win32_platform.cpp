@@ -41,6 +41,22 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+// A function of a DLL of Windows' own, loaded from the system folder at its
+// first use: the file dialogs' DLL is needed late or never, and loading it at
+// start-up made the window come up some 5% later under Wine.
+template <class Function>
+Function SystemFunction(const wchar_t* dll, const char* name) {
+  std::wstring path(MAX_PATH, L'\0');
+  UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return nullptr;
+  }
+  path.resize(length);
+  HMODULE module = LoadLibraryW((path + L"\\" + dll).c_str());
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
 fs::path KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
   fs::path folder;
@@ -76,8 +92,8 @@ std::u16string Win32Platform::InputBox(std::u16string_view prompt) {
   return FromWide(ShowInputBox(window_.instance, window_.hwnd, window_.font, ToWide(prompt)));
 }
 
-std::optional<fs::path> Win32Platform::ShowFileDialog(
-    const FileDialogSettings& settings, bool save) {
+std::optional<fs::path> Win32Platform::ShowFileDialog(const FileDialogSettings& settings,
+                                                      bool save) {
   std::wstring filter = FilterList(settings.filter);
   std::wstring defaultExt = ToWide(settings.defaultExt);
   if (!defaultExt.empty() && defaultExt.front() == L'.') {
@@ -99,15 +115,12 @@ std::optional<fs::path> Win32Platform::ShowFileDialog(
   ofn.lpstrInitialDir = initDir.empty() ? nullptr : initDir.c_str();
   ofn.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-  BOOL confirmed = FALSE;
-  if (save) {
-    ofn.Flags |= OFN_OVERWRITEPROMPT;
-    confirmed = GetSaveFileNameW(&ofn);
-  } else {
-    ofn.Flags |= OFN_FILEMUSTEXIST;
-    confirmed = GetOpenFileNameW(&ofn);
-  }
-  if (!confirmed) {
+  using Dialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+  static const Dialog open = SystemFunction<Dialog>(L"comdlg32.dll", "GetOpenFileNameW");
+  static const Dialog saveAs = SystemFunction<Dialog>(L"comdlg32.dll", "GetSaveFileNameW");
+  ofn.Flags |= save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  Dialog dialog = save ? saveAs : open;
+  if (dialog == nullptr || !dialog(&ofn)) {
     return std::nullopt;
   }
   return fs::path(name.c_str());
