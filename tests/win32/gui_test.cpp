@@ -770,13 +770,18 @@ void CheckFiles(const Target& target, const Controls& c, const std::wstring& scr
   }
 }
 
-void CheckListKeys(const Target& target, const Controls& c) {
+// Gives the list the focus with a click and selects its last entry with End.
+void SelectLastInList(const Target& target, const Controls& c) {
   Activate(target);
   remote::ClickAt(Center(c.list));
   remote::Key(VK_ESCAPE);
   remote::WaitUntil([&] { return Focus(target) == c.list; });
   remote::Key(VK_END);
   remote::WaitUntil([&] { return Selected(c.list) == Count(c.list) - 1; });
+}
+
+void CheckListKeys(const Target& target, const Controls& c) {
+  SelectLastInList(target, c);
   int count = Count(c.list);
   std::wstring last = Item(c.list, count - 1);
 
@@ -826,12 +831,7 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
   if (!Check(AddEntry(target, std::wstring(url.begin(), url.end())), L"a URL is added")) {
     return;
   }
-  Activate(target);
-  remote::ClickAt(Center(c.list));
-  remote::Key(VK_ESCAPE);
-  remote::WaitUntil([&] { return Focus(target) == c.list; });
-  remote::Key(VK_END);
-  remote::WaitUntil([&] { return Selected(c.list) == Count(c.list) - 1; });
+  SelectLastInList(target, c);
   CheckText(Item(c.list, Selected(c.list)), std::wstring(url.begin(), url.end()),
             L"the URL is selected");
   remote::Key(VK_RETURN);
