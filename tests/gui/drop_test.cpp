@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -16,8 +15,9 @@ class DropTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Started> program;
-  std::unique_ptr<QTemporaryDir> folder;
+  InFolder test;
+  std::unique_ptr<Started>& program = test.program;
+  std::unique_ptr<QTemporaryDir>& folder = test.folder;
 
   QString Write(const QString& name, const QByteArray& bytes) {
     QFile file(folder->filePath(name));
@@ -56,16 +56,8 @@ class DropTest : public QObject {
   std::vector<std::u16string> Items() const { return program->app.doc.items; }
 
  private slots:
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    program = StartAfresh();
-  }
-  void cleanup() {
-    QStringList unanswered = Finish(program);
-    folder.reset();
-    QCOMPARE(unanswered, QStringList());
-  }
+  void init() { QVERIFY(test.Start()); }
+  void cleanup() { QCOMPARE(test.End(), QStringList()); }
 
   void aListFileDroppedAnywhereOpens_data() {
     QTest::addColumn<QString>("target");

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/gui/gui_support.h"
@@ -17,8 +16,9 @@ class FilesTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Started> program;
-  std::unique_ptr<QTemporaryDir> folder;
+  InFolder test;
+  std::unique_ptr<Started>& program = test.program;
+  std::unique_ptr<QTemporaryDir>& folder = test.folder;
 
   struct SeenDialog {
     bool seen = false;
@@ -78,16 +78,8 @@ class FilesTest : public QObject {
   void Press(Qt::Key key) { QTest::keyClick(program->Activate(), key, Qt::ControlModifier); }
 
  private slots:
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    program = StartAfresh();
-  }
-  void cleanup() {
-    QStringList unanswered = Finish(program);
-    folder.reset();
-    QCOMPARE(unanswered, QStringList());
-  }
+  void init() { QVERIFY(test.Start()); }
+  void cleanup() { QCOMPARE(test.End(), QStringList()); }
 
   void saveAsksOnceThenWritesWithoutAsking() {
     Add("abc", "note");

@@ -114,6 +114,18 @@ QStringList Finish(std::unique_ptr<Started>& program) {
   return UnexpectedModals();
 }
 
+bool InFolder::Start() {
+  folder = std::make_unique<QTemporaryDir>();
+  program = StartAfresh();
+  return folder->isValid();
+}
+
+QStringList InFolder::End() {
+  QStringList unanswered = Finish(program);
+  folder.reset();
+  return unanswered;
+}
+
 void CancelPendingModals() {
   for (QTimer* timer : pending) {
     timer->stop();

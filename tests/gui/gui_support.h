@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,18 @@ std::unique_ptr<Started> StartAfresh();
 // Ends program and whatever still waits for a modal box; returns the texts of
 // the modal boxes that came up unanswered, which a test expects to be none.
 QStringList Finish(std::unique_ptr<Started>& program);
+
+// A test's program and a fresh temporary folder of its own for its files.
+struct InFolder {
+  std::unique_ptr<Started> program;
+  std::unique_ptr<QTemporaryDir> folder;
+
+  // For a test's init: a fresh folder, then the program afresh; false when
+  // no folder could be made.
+  bool Start();
+  // For its cleanup: Finish, then the folder removed; returns what Finish does.
+  QStringList End();
+};
 
 // Runs act on the next modal widget to come up (within a few seconds).
 void WhenModal(std::function<void(QWidget* modal)> act);

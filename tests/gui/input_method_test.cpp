@@ -7,7 +7,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "tests/gui/gui_support.h"
@@ -37,8 +36,9 @@ class InputMethodTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Started> program;
-  std::unique_ptr<QTemporaryDir> folder;
+  InFolder test;
+  std::unique_ptr<Started>& program = test.program;
+  std::unique_ptr<QTemporaryDir>& folder = test.folder;
 
   // Answers the next input box through the input method: parts are committed
   // in turn, then pending is left composing when Return closes the box.
@@ -71,16 +71,8 @@ class InputMethodTest : public QObject {
   }
 
  private slots:
-  void init() {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    program = StartAfresh();
-  }
-  void cleanup() {
-    QStringList unanswered = Finish(program);
-    folder.reset();
-    QCOMPARE(unanswered, QStringList());
-  }
+  void init() { QVERIFY(test.Start()); }
+  void cleanup() { QCOMPARE(test.End(), QStringList()); }
 
   void theAddAndModifyBoxesTakeWhatIsCommitted() {
     QString shown;
