@@ -43,8 +43,7 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
 // What Open does once a file is chosen: name becomes the name in force and its
 // records replace the list, with the same messages; the window ends shown.
 // Also for a file named on the command line or dropped onto the window.
-void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui,
-                  const fs::path& name);
+void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name);
 
 // The settings the Save and the Open dialog are given.
 FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);

@@ -48,8 +48,7 @@ Created CreateAndRemove(const fs::path& file) {
 #endif
 }
 
-// Without a trailing separator: Windows' C runtime finds no folder named so,
-// and fs::equivalent is false there.
+// Without a trailing separator, which some Windows calls take for no folder at all.
 fs::path WithoutTrailingSeparator(const fs::path& folder) {
   return folder.has_filename() || !folder.has_relative_path() ? folder : folder.parent_path();
 }
@@ -57,8 +56,7 @@ fs::path WithoutTrailingSeparator(const fs::path& folder) {
 bool SameFolder(const fs::path& a, const fs::path& b) {
   std::error_code error;
   return !a.empty() && !b.empty() &&
-         fs::equivalent(WithoutTrailingSeparator(a), WithoutTrailingSeparator(b),
-                                     error);
+         fs::equivalent(WithoutTrailingSeparator(a), WithoutTrailingSeparator(b), error);
 }
 
 }  // namespace
@@ -83,8 +81,7 @@ bool FolderAcceptsWrites(const fs::path& folder) {
   return false;
 }
 
-bool IsInstallationFolder(const fs::path& programFolder,
-                          const fs::path& installedBinFolder) {
+bool IsInstallationFolder(const fs::path& programFolder, const fs::path& installedBinFolder) {
   if (programFolder.empty()) {
     return false;
   }
@@ -97,8 +94,8 @@ bool IsInstallationFolder(const fs::path& programFolder,
   }
   std::error_code error;
   return folder.filename() == "bin" &&
-         fs::is_regular_file(
-             folder.parent_path() / "share" / "applications" / "kumomaru.desktop", error);
+         fs::is_regular_file(folder.parent_path() / "share" / "applications" / "kumomaru.desktop",
+                             error);
 }
 
 fs::path PortableFolder(Platform& ui) {

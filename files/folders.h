@@ -2,7 +2,6 @@
 // installed copy, which never writes where it was installed, from a portable one.
 #pragma once
 
-
 #include "platform/file_path.h"
 #include "platform/platform.h"
 
@@ -18,8 +17,7 @@ bool FolderAcceptsWrites(const fs::path& folder);
 // build installs the program into (installedBinFolder, empty when unknown), or
 // any folder named "bin" whose parent holds share/applications/kumomaru.desktop,
 // as an installation into another prefix does.
-bool IsInstallationFolder(const fs::path& programFolder,
-                          const fs::path& installedBinFolder);
+bool IsInstallationFolder(const fs::path& programFolder, const fs::path& installedBinFolder);
 
 // The program folder where settings and file dialogs may use it, that is for a
 // portable copy; empty for an installed one.

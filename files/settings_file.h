@@ -38,18 +38,16 @@ std::optional<std::string> ReadSettingsBytes(const fs::path& file);
 // The settings files to read, the first one found wins. The saves go to the
 // program folder, or to the user's folder when the program folder cannot be
 // written, so that is the order; folders given empty are left out.
-std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder,
-                                                     const fs::path& userFolder,
-                                                     bool programFolderWritable);
+std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder, const fs::path& userFolder,
+                                        bool programFolderWritable);
 
 // The flags as last saved, all 0 when no settings file can be read. The
 // program folder is probed for writing only when both folders hold a file.
-SettingsFlags ReadSavedSettings(const fs::path& programFolder,
-                                const fs::path& userFolder);
+SettingsFlags ReadSavedSettings(const fs::path& programFolder, const fs::path& userFolder);
 
 // Replaces the settings file in the program folder, or, when that fails, in the
 // user's folder (created as needed). False when neither could be written.
-bool WriteSettings(const fs::path& programFolder,
-                   const fs::path& userFolder, const SettingsFlags& flags);
+bool WriteSettings(const fs::path& programFolder, const fs::path& userFolder,
+                   const SettingsFlags& flags);
 
 }  // namespace kumo

@@ -28,16 +28,14 @@ std::string Stem(const fs::path& target) {
 
 }  // namespace
 
-std::string SpareName(const fs::path& target, std::uint32_t unique,
-                      std::string_view kind) {
+std::string SpareName(const fs::path& target, std::uint32_t unique, std::string_view kind) {
   std::string name = Stem(target);
   AppendHex(name, unique, 8);
   name += kind;
   return name;
 }
 
-bool IsSpareName(std::string_view name, const fs::path& target,
-                 std::string_view kind) {
+bool IsSpareName(std::string_view name, const fs::path& target, std::string_view kind) {
   std::string stem = Stem(target);
   if (name.size() != stem.size() + 8 + kind.size() || !name.starts_with(stem) ||
       !name.ends_with(kind)) {

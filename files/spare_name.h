@@ -15,8 +15,7 @@ inline constexpr std::string_view kTemporaryKind = ".tmp";  // the new content, 
 inline constexpr std::string_view kCopyKind = ".bak";  // the old content, while rewritten in place
 
 // ".kum", a digest of target's name, "-", eight hex digits of unique, then kind.
-std::string SpareName(const fs::path& target, std::uint32_t unique,
-                      std::string_view kind);
+std::string SpareName(const fs::path& target, std::uint32_t unique, std::string_view kind);
 
 // Whether name is one SpareName gives for target and kind, whatever its unique part.
 bool IsSpareName(std::string_view name, const fs::path& target, std::string_view kind);

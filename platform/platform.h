@@ -58,11 +58,11 @@ enum class MenuItem {
 
 // What the file dialog is set to before each use.
 struct FileDialogSettings {
-  std::u16string defaultExt;       // appended when the name has none, e.g. ".kum"
-  fs::path initDir;   // folder the dialog starts in
-  std::u16string filter;           // "description|pattern" pairs joined by '|'
-  int filterIndex = 1;             // 1-based
-  fs::path fileName;  // name offered first (the last one confirmed)
+  std::u16string defaultExt;  // appended when the name has none, e.g. ".kum"
+  fs::path initDir;           // folder the dialog starts in
+  std::u16string filter;      // "description|pattern" pairs joined by '|'
+  int filterIndex = 1;        // 1-based
+  fs::path fileName;          // name offered first (the last one confirmed)
 };
 
 class Platform {

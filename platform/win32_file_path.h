@@ -11,6 +11,16 @@
 
 namespace kumo::fs {
 
+class path;
+
+// Another path type that holds UTF-16 as ours does: std::filesystem::path on Windows.
+template <class Other>
+concept ForeignPath =
+    !std::same_as<Other, path> && std::constructible_from<Other, const std::wstring&> &&
+    requires(const Other& other) {
+  { other.native() } -> std::convertible_to<const std::wstring&>;
+};
+
 // A file's name as Windows spells it, in UTF-16. Both '\' and '/' separate.
 class path {
  public:
@@ -29,17 +39,12 @@ class path {
 
   // To and from std::filesystem::path, which the tests use; a template, so
   // that the program itself never links std::filesystem.
-  template <class Other>
-  requires(!std::same_as<Other, path>) && requires(const Other& other) {
-    { other.native() } -> std::convertible_to<const std::wstring&>;
-  }
+  template <ForeignPath Other>
   path(const Other& other) : text_(other.native()) {}
-  template <class Other>
-  requires(!std::same_as<Other, path>) &&
-      std::constructible_from<Other, const std::wstring&>&& requires(const Other& other) {
-    other.native();
+  template <ForeignPath Other>
+  operator Other() const {
+    return Other(text_);
   }
-  operator Other() const { return Other(text_); }
 
   const std::wstring& native() const noexcept { return text_; }
   const wchar_t* c_str() const noexcept { return text_.c_str(); }
@@ -66,9 +71,8 @@ class path {
 
   // Equal when the texts are, '/' counting as '\'.
   friend bool operator==(const path& a, const path& b);
-  template <class Other>
-  requires(!std::same_as<Other, path>) && std::constructible_from<path, const Other&> friend bool
-                                          operator==(const path& a, const Other& b) {
+  template <ForeignPath Other>
+  friend bool operator==(const path& a, const Other& b) {
     return a == path(b);
   }
 

@@ -17,7 +17,10 @@ using testing::WriteBytes;
 
 std::string Shown(const wchar_t* text) {
   std::u8string utf8 = stdfs::path(text).u8string();
-  return "\"" + std::string(utf8.begin(), utf8.end()) + "\"";
+  std::string shown = "\"";
+  shown.append(utf8.begin(), utf8.end());
+  shown += '"';
+  return shown;
 }
 
 const wchar_t* const kNames[] = {

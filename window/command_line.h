@@ -17,7 +17,7 @@ struct CommandLine {
   enum class Action { Start, Help, Version, Error };
   Action action = Action::Start;
   std::optional<fs::path> listFile;  // made absolute against the current folder
-  std::string error;                              // what was wrong, for Error
+  std::string error;                 // what was wrong, for Error
 };
 
 // An option of the toolkit's own, which it takes from the arguments itself.

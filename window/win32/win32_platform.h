@@ -44,8 +44,7 @@ class Win32Platform : public Platform {
   bool IsInstalled() override;
 
  private:
-  std::optional<fs::path> ShowFileDialog(const FileDialogSettings& settings,
-                                                      bool save);
+  std::optional<fs::path> ShowFileDialog(const FileDialogSettings& settings, bool save);
 
   Frmkumomaru& window_;
 };
