@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <utility>
 
 #include "window/win32/input_box.h"
 
@@ -42,8 +43,8 @@ std::wstring WindowText(HWND hwnd) {
 }
 
 // A function of a DLL of Windows' own, loaded from the system folder at its
-// first use: the file dialogs' DLL is needed late or never, and loading it at
-// start-up made the window come up some 5% later under Wine.
+// first use. The file dialogs' DLL and the shell's are needed late or never;
+// loading them at start-up made the window come up some 10% later under Wine.
 template <class Function>
 Function SystemFunction(const wchar_t* dll, const char* name) {
   std::wstring path(MAX_PATH, L'\0');
@@ -57,13 +58,39 @@ Function SystemFunction(const wchar_t* dll, const char* name) {
                 : nullptr;
 }
 
-fs::path KnownFolder(REFKNOWNFOLDERID id) {
+// A drive's or a network share's absolute folder, as Windows sets the
+// environment's folders; anything else there is no folder to trust.
+bool IsAbsoluteFolder(const std::wstring& folder) {
+  bool drive = folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/');
+  bool share = folder.size() >= 3 && folder[0] == L'\\' && folder[1] == L'\\';
+  return drive || share;
+}
+
+// A known folder. Windows gives each session the common ones in the
+// environment too, which spares the start-up the shell's DLLs; the shell is
+// asked when the variable is unset or holds no absolute folder.
+fs::path KnownFolder(REFKNOWNFOLDERID id, const wchar_t* variable) {
+  DWORD size = GetEnvironmentVariableW(variable, nullptr, 0);
+  if (size > 1) {
+    std::wstring value(size, L'\0');
+    DWORD length = GetEnvironmentVariableW(variable, value.data(), size);
+    value.resize(length < size ? length : 0);
+    if (IsAbsoluteFolder(value)) {
+      return value;
+    }
+  }
+  using Get = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+  using Free = void(WINAPI*)(LPVOID);
+  static const Get get = SystemFunction<Get>(L"shell32.dll", "SHGetKnownFolderPath");
+  static const Free free = SystemFunction<Free>(L"ole32.dll", "CoTaskMemFree");
   PWSTR path = nullptr;
   fs::path folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path))) {
+  if (get != nullptr && SUCCEEDED(get(id, KF_FLAG_DEFAULT, nullptr, &path))) {
     folder = path;
   }
-  CoTaskMemFree(path);
+  if (free != nullptr) {
+    free(path);
+  }
   return folder;
 }
 
@@ -258,9 +285,13 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
 }
 
 bool Win32Platform::OpenUrl(std::u16string_view url) {
+  using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const Execute shellExecute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
   // The URL alone, as the file to open: no command line and no shell in between.
-  auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(window_.hwnd, L"open", ToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  auto result = reinterpret_cast<INT_PTR>(shellExecute ? shellExecute(window_.hwnd, L"open",
+                                                                      ToWide(url).c_str(), nullptr,
+                                                                      nullptr, SW_SHOWNORMAL)
+                                                       : nullptr);
   return result > 32;
 }
 
@@ -278,19 +309,20 @@ fs::path Win32Platform::ProgramFolder() {
 }
 
 fs::path Win32Platform::UserConfigFolder() {
-  return KnownFolder(kRoamingAppData) / L"kumomaru";
+  return KnownFolder(kRoamingAppData, L"APPDATA") / L"kumomaru";
 }
 
 fs::path Win32Platform::HomeFolder() {
-  return KnownFolder(kProfile);
+  return KnownFolder(kProfile, L"USERPROFILE");
 }
 
 // Installed: the program lives under Program Files, where a setup put it;
 // a copy anywhere else is portable.
 bool Win32Platform::IsInstalled() {
   std::wstring program = ProgramFolder().wstring() + L"\\";
-  for (REFKNOWNFOLDERID id : {kProgramFiles, kProgramFilesX86}) {
-    std::wstring root = KnownFolder(id).wstring();
+  for (auto [id, variable] :
+       {std::pair{&kProgramFiles, L"ProgramFiles"}, {&kProgramFilesX86, L"ProgramFiles(x86)"}}) {
+    std::wstring root = KnownFolder(*id, variable).wstring();
     if (!root.empty() && program.size() > root.size() &&
         CompareStringOrdinal(program.c_str(), static_cast<int>(root.size()), root.c_str(),
                              static_cast<int>(root.size()), TRUE) == CSTR_EQUAL &&
