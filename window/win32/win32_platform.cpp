@@ -43,8 +43,9 @@ std::wstring WindowText(HWND hwnd) {
 }
 
 // A function of a DLL of Windows' own, loaded from the system folder at its
-// first use. The file dialogs' DLL and the shell's are needed late or never;
-// loading them at start-up made the window come up some 10% later under Wine.
+// first use. The file dialogs' DLL and the shell's are needed late or never,
+// and each one loaded at start-up delays the window (the file dialogs' alone
+// by some 5% under Wine).
 template <class Function>
 Function SystemFunction(const wchar_t* dll, const char* name) {
   std::wstring path(MAX_PATH, L'\0');
