@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +21,17 @@ struct FileStart {
 
 // Reads the first limit bytes of file in as few reads as its size allows.
 FileStart ReadFileStart(const fs::path& file, std::size_t limit);
+
+// What one read of a system's file gave: the bytes it read, 0 at the end; or an error.
+struct ReadCount {
+  std::size_t count = 0;
+  std::error_code error;
+};
+// The reading itself, for each system's ReadFileStart: known bytes (the file's
+// size, 0 when unknown) in one read first, then on to the limit for a file
+// that grew meanwhile, then one byte more to tell whether there is more.
+FileStart ReadStart(std::size_t known, std::size_t limit,
+                    const std::function<ReadCount(char* buffer, std::size_t size)>& readSome);
 
 // The system's own words for error, in the user's language where it has them.
 std::u16string SystemReason(const std::error_code& error);

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "files/codepage.h"
@@ -35,42 +34,19 @@ FileStart ReadFileStart(const fs::path& file, std::size_t limit) {
   if (in.fd < 0) {
     return Failure(errno);
   }
-  FileStart read;
   struct stat info {};
-  if (::fstat(in.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    read.bytes.resize(std::min(static_cast<std::size_t>(info.st_size), limit));
-  }
-  // The size known is read first; a file that grew meanwhile is read on to the limit.
-  std::size_t have = 0;
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (;;) {
-    if (have == read.bytes.size()) {
-      if (have >= limit) {
-        char next;
-        ssize_t past;
-        do {
-          past = ::read(in.fd, &next, 1);
-        } while (past < 0 && errno == EINTR);
-        read.more = past > 0;
-        break;
-      }
-      read.bytes.resize(std::min(limit, have + kChunk));
-    }
-    ssize_t got = ::read(in.fd, read.bytes.data() + have, read.bytes.size() - have);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got < 0) {
-      return Failure(errno);
-    }
-    if (got == 0) {
-      break;
-    }
-    have += static_cast<std::size_t>(got);
-  }
-  read.bytes.resize(have);
-  read.ok = true;
-  return read;
+  bool sized = ::fstat(in.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  return ReadStart(sized ? static_cast<std::size_t>(info.st_size) : 0, limit,
+                   [&](char* buffer, std::size_t size) {
+                     ssize_t got;
+                     do {
+                       got = ::read(in.fd, buffer, size);
+                     } while (got < 0 && errno == EINTR);
+                     if (got < 0) {
+                       return ReadCount{0, {errno, std::generic_category()}};
+                     }
+                     return ReadCount{static_cast<std::size_t>(got), {}};
+                   });
 }
 
 std::u16string SystemReason(const std::error_code& error) {

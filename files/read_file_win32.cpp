@@ -15,23 +15,6 @@ FileStart Failure(DWORD error) {
   return read;
 }
 
-// Reads into bytes[have, end); false with the error left in GetLastError.
-bool ReadInto(HANDLE file, std::string& bytes, std::size_t& have, bool& ended) {
-  while (have < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(file, bytes.data() + have, chunk, &got, nullptr)) {
-      return false;
-    }
-    if (got == 0) {
-      ended = true;
-      return true;
-    }
-    have += got;
-  }
-  return true;
-}
-
 }  // namespace
 
 FileStart ReadFileStart(const fs::path& file, std::size_t limit) {
@@ -41,36 +24,19 @@ FileStart ReadFileStart(const fs::path& file, std::size_t limit) {
   if (in == INVALID_HANDLE_VALUE) {
     return Failure(GetLastError());
   }
-  FileStart read;
   LARGE_INTEGER size{};
-  if (GetFileType(in) == FILE_TYPE_DISK && GetFileSizeEx(in, &size) && size.QuadPart > 0) {
-    read.bytes.resize(static_cast<std::size_t>(std::min<ULONGLONG>(size.QuadPart, limit)));
-  }
-  // The size known is read first; a file that grew meanwhile is read on to the limit.
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::size_t have = 0;
-  bool ended = false;
-  bool ok = true;
-  while (ok && !ended) {
-    if (have == read.bytes.size()) {
-      if (have >= limit) {
-        char next;
-        DWORD past = 0;
-        ok = ReadFile(in, &next, 1, &past, nullptr) != 0;
-        read.more = past > 0;
-        break;
-      }
-      read.bytes.resize(std::min(limit, have + kChunk));
-    }
-    ok = ReadInto(in, read.bytes, have, ended);
-  }
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  bool sized = GetFileType(in) == FILE_TYPE_DISK && GetFileSizeEx(in, &size) && size.QuadPart > 0;
+  FileStart read =
+      ReadStart(sized ? static_cast<std::size_t>(std::min<ULONGLONG>(size.QuadPart, limit)) : 0,
+                limit, [&](char* buffer, std::size_t wanted) {
+                  DWORD got = 0;
+                  DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted, 1u << 30));
+                  if (!ReadFile(in, buffer, chunk, &got, nullptr)) {
+                    return ReadCount{0, {static_cast<int>(GetLastError()), std::system_category()}};
+                  }
+                  return ReadCount{got, {}};
+                });
   CloseHandle(in);
-  if (!ok) {
-    return Failure(error);
-  }
-  read.bytes.resize(have);
-  read.ok = true;
   return read;
 }
 
