@@ -13,7 +13,7 @@
 
 #include "bench/sample_list.h"
 #include "entries/search.h"
-#include "entries/text_search.h"
+#include "search/text_search.h"
 #include "platform/platform_stub.h"
 
 namespace kumo {

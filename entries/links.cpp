@@ -1,6 +1,6 @@
 #include "entries/links.h"
 
-#include "entries/link_chars.h"
+#include "search/link_chars.h"
 #include "entries/text.h"
 
 namespace kumo {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entries/text_search.h"
+#include "search/text_search.h"
 
 namespace kumo {
 

@@ -1,7 +1,7 @@
 // The link check's generated table against ICU's own answers, over every code point.
 #include <gtest/gtest.h>
 
-#include "entries/link_chars.h"
+#include "search/link_chars.h"
 #include "tools/link_chars_icu.h"
 
 namespace kumo {

@@ -2,7 +2,7 @@
 // builds that have no ICU. text_search_compare --export writes the file.
 #include <gtest/gtest.h>
 
-#include "entries/text_search.h"
+#include "search/text_search.h"
 #include "tests/text_search_cases.h"
 
 namespace kumo::testing {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "entries/text_search.h"
-#include "entries/text_search_elements.h"
-#include "entries/text_search_icu.h"
+#include "search/text_search.h"
+#include "search/text_search_elements.h"
+#include "search/text_search_icu.h"
 #include "tests/text_search_cases.h"
 
 namespace kumo::testing {

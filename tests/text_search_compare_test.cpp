@@ -2,8 +2,8 @@
 // every run; the large comparison is text_search_compare.
 #include <gtest/gtest.h>
 
-#include "entries/text_search.h"
-#include "entries/text_search_icu.h"
+#include "search/text_search.h"
+#include "search/text_search_icu.h"
 #include "tests/text_search_cases.h"
 
 namespace kumo::testing {

@@ -1,4 +1,4 @@
-#include "entries/text_search.h"
+#include "search/text_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-// Writes entries/link_chars_table.inc from ICU's character database:
-//   link_chars_gen > entries/link_chars_table.inc
+// Writes search/link_chars_table.inc from ICU's character database:
+//   link_chars_gen > search/link_chars_table.inc
 #include <unicode/uversion.h>
 
 #include <cstdio>
 
-#include "entries/link_chars.h"
+#include "search/link_chars.h"
 #include "tools/link_chars_icu.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <unicode/uchar.h>
 
-#include "entries/link_chars.h"
+#include "search/link_chars.h"
 
 namespace kumo {
 

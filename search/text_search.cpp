@@ -1,13 +1,13 @@
 // The case-insensitive search, the same on every platform: the text is read
 // into collation elements from the generated table and matched the way ICU's
 // collation string search matches (see text_search_elements.h).
-#include "entries/text_search.h"
+#include "search/text_search.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "entries/text_search_elements.h"
+#include "search/text_search_elements.h"
 
 namespace kumo {
 

@@ -1,10 +1,10 @@
-#include "entries/text_search_elements.h"
+#include "search/text_search_elements.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 
-#include "entries/text_search_table.h"
+#include "search/text_search_table.h"
 
 namespace kumo::search_elements {
 

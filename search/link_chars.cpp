@@ -1,4 +1,4 @@
-#include "entries/link_chars.h"
+#include "search/link_chars.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,7 @@ struct Run {
 };
 
 constexpr Run kRuns[] = {
-#include "entries/link_chars_table.inc"
+#include "search/link_chars_table.inc"
 };
 
 }  // namespace

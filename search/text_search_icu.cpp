@@ -1,7 +1,7 @@
 // The reference: collation-based string search with the Japanese collator at
 // secondary strength. Case, width and kana type are tertiary differences
 // there and drop out; voiced marks and accents are secondary and stay.
-#include "entries/text_search_icu.h"
+#include "search/text_search_icu.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
