@@ -20,6 +20,11 @@ struct App {
   FileDialogState dialog;            // cmndlg1
   Focus cmbfocus = Focus::Comment;   // 0 at start; start-up moves the focus to cmb1
   std::vector<int> commentKeysDown;  // pressed in txtkomento, not yet released
+  struct {
+    int start = 0;
+    int length = 0;
+  } commentSelection;                 // what txtkomento's GotFocus selected
+  bool commentFocusingClick = false;  // a press gave txtkomento the focus; its Click is to come
 };
 
 }  // namespace kumo

@@ -438,7 +438,7 @@ void CheckMenus(const Target& target) {
                 : row.kind == MenuRowKind::Menu    ? e.popup
                                                    : !e.popup && !e.separator;
     std::wstring expected = Wide(row.caption);
-    if (row.shortcut.letter) {
+    if (row.shortcut.key != Key::None) {
       expected += L"\t" + Wide(ShortcutText(row.shortcut).c_str());
     }
     Check(kind && e.depth == row.depth && !e.checked && (e.separator || e.text == expected),
