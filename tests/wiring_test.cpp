@@ -433,6 +433,33 @@ TEST(CommandTable, EachMenuItemOnceWithACommandAndEachButtonInOrder) {
   EXPECT_EQ(index, 10);
 }
 
+TEST(CommandTable, TheMenusStandInTheirOrder) {
+  // The window's menus as they have always read; every front end builds them
+  // from the table, so a row out of place would be out of place in all.
+  const std::vector<std::string> order = {
+      "menufile",      "menunew",      "menuopen",   "menusave", "menuuesave", "kugiri1",
+      "menutuika",     "menudel",      "menusyusei", "menucopy", "menusarch",  "kugiri2",
+      "menuend",       "menusettei",   "menutemae",  "menupro",  "menusop",    "menukubetu",
+      "menukomesarch", "menubookmark", "menuhelp",   "menuver"};
+  std::vector<std::string> names;
+  for (const MenuRow& row : kMenuRows) {
+    names.emplace_back(row.name);
+  }
+  EXPECT_EQ(names, order);
+}
+
+TEST(CommandTable, EachButtonsImageIsItsPicture) {
+  // ImageList1's order, in which the Windows resources render the pictures.
+  const std::string imageList[] = {"open", "save",   "palette",  "new",       "eraser",
+                                   "copy", "pencil", "scissors", "binoculars"};
+  for (const ToolbarButton& button : kToolbarButtons) {
+    if (button.picture != nullptr) {
+      ASSERT_TRUE(button.image >= 1 && button.image <= 9) << button.index;
+      EXPECT_EQ(imageList[button.image - 1], button.picture) << button.index;
+    }
+  }
+}
+
 TEST(CommandTable, ShortcutsReadAsTheMenuShowsThem) {
   EXPECT_EQ(ShortcutText(Ctrl(Key::N)), u"Ctrl+N");
   EXPECT_EQ(ShortcutText({Key::Z, Modifiers::Ctrl | Modifiers::Shift}), u"Ctrl+Shift+Z");

@@ -281,6 +281,9 @@ bool QtPlatform::OpenUrl(std::u16string_view url) {
   if (!qurl.isValid()) {
     return false;
   }
+  if (openUrlWith) {
+    return openUrlWith(qurl);
+  }
   return QDesktopServices::openUrl(qurl);
 }
 
