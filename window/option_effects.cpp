@@ -16,8 +16,6 @@ int Index(Option option) {
 constexpr Control kBelowToolbar[] = {Control::List, Control::CommentLabel, Control::PositionLabel,
                                      Control::Comment};
 
-}  // namespace
-
 // What an option does to the window besides its check mark, at start-up
 // (loading) and after each toggle. The others change what a command does,
 // and are read where it runs.
@@ -41,6 +39,8 @@ void ApplyEffect(const Options& options, Platform& ui, Option option, bool loadi
       break;
   }
 }
+
+}  // namespace
 
 void LoadSettings(Options& options, Platform& ui) {
   options.flags = ReadSavedSettings(PortableFolder(ui), ui.UserConfigFolder());
