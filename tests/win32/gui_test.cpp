@@ -667,6 +667,28 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
 
 // Dragged onto a monitor of another DPI, the window takes the place Windows
 // suggests and lays itself out again in that DPI's pixels; then back.
+// Each option's check mark shows on its own row of the menu and on no other.
+void CheckMenuMarks(const Target& target) {
+  for (size_t r = 0; r < std::size(kMenuRows); ++r) {
+    const MenuRow& row = kMenuRows[r];
+    if (!IsCheckable(row)) {
+      continue;
+    }
+    std::wstring name = L"menu " + std::wstring(row.name, row.name + strlen(row.name));
+    Click(target, row.item);
+    remote::WaitUntil([&] { return Checked(target, row.item); });
+    std::vector<MenuEntry> entries = Menu(target);
+    bool alone = entries.size() == std::size(kMenuRows);
+    for (size_t i = 0; alone && i < entries.size(); ++i) {
+      alone = entries[i].checked == (i == r);
+    }
+    Check(alone, name + L" checks its own row alone");
+    Click(target, row.item);
+    Check(remote::WaitUntil([&] { return !Checked(target, row.item); }),
+          name + L" is unchecked again");
+  }
+}
+
 void CheckDpiChange(const Target& target, const Controls& c) {
   HWND main = target.main;
   int dpi = static_cast<int>(DpiOf(main));
@@ -1003,6 +1025,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckComment(target, controls);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
+    CheckMenuMarks(target);
     CheckDpiChange(target, controls);
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
