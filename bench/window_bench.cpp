@@ -106,11 +106,7 @@ double Mb(double bytes) {
 // Puts a list into the window the way Open does once the file is read.
 void Load(Program& program, Document sample) {
   Document& doc = program.app.doc;
-  doc.items = std::move(sample.items);
-  doc.komento = std::move(sample.komento);
-  doc.selection = -1;
-  program.platform.SetCommentText(u"");
-  program.platform.ShowItems(doc.items);
+  ReplaceAll(doc, program.platform, std::move(sample.items), std::move(sample.komento));
   SelectPosition(doc, program.platform, 0);
 }
 
@@ -271,7 +267,7 @@ double TimeLongComment(Program& program, std::size_t characters) {
   New(program);
   std::u16string comment = OneLineComment(characters);
   AddEntry(program.app.doc, program.platform, u"long");
-  program.app.doc.komento[0] = std::move(comment);
+  SetComment(program.app.doc, 0, std::move(comment));
   AddEntry(program.app.doc, program.platform, u"short");
   Settle();
   QElapsedTimer timer;

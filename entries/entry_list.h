@@ -1,9 +1,12 @@
 // The document: the entries, one comment per position, the selection, and
-// whether a file name is in force.
+// whether a file name is in force. Its entries, comments and selection change
+// only through the operations below, each of which tells the window what
+// changed, so that the window's list always mirrors the document.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -43,7 +46,24 @@ std::u16string PositionText(const Document& doc);
 // The handling of the list's Click: the comment box and the label follow the selection.
 void ShowSelection(const Document& doc, Platform& ui);
 
+// --- The document's changes.
+
 // Selects pos (-1: none) the way a user's choice does, ShowSelection included.
 void SelectPosition(Document& doc, Platform& ui, Position pos);
+// Takes pos (-1: none) as the selection that the list shows already, the user's
+// own choice: only the comment box and the label follow.
+void ChoosePosition(Document& doc, Platform& ui, Position pos);
+// Appends an entry with an empty comment; the caller checks kMaxEntries and selects.
+void AppendEntry(Document& doc, Platform& ui, std::u16string_view text);
+// Gives the entry at pos a new text; its comment stays.
+void ReplaceEntry(Document& doc, Platform& ui, Position pos, std::u16string_view text);
+// Removes the entry at pos and its comment; the caller selects what follows.
+void EraseEntry(Document& doc, Platform& ui, Position pos);
+// Stores comment as the comment of pos, which the comment box shows already.
+void SetComment(Document& doc, Position pos, std::u16string comment);
+// Replaces every entry and comment (a comment missing at the end is empty):
+// nothing selected, the comment box empty.
+void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
+                std::vector<std::u16string> komento);
 
 }  // namespace kumo

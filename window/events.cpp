@@ -60,8 +60,7 @@ void OnListClick(App& app, Position pos) {
   if (pos != -1 && !IsEntry(app.doc, pos)) {
     return;
   }
-  app.doc.selection = pos;
-  ShowSelection(app.doc, app.ui);
+  ChoosePosition(app.doc, app.ui, pos);
 }
 
 void OnListGotFocus(App& app) {
