@@ -1,7 +1,8 @@
 // The document: the entries, one comment per position, the selection, and
 // whether a file name is in force. Its entries, comments and selection change
 // only through the operations below, each of which tells the window what
-// changed, so that the window's list always mirrors the document.
+// changed, so that the window's list always mirrors the document, and keeps
+// what Undo needs.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entries/history.h"
 #include "platform/platform.h"
 
 namespace kumo {
@@ -21,6 +23,7 @@ struct Document {
   std::vector<std::u16string> komento;  // komento[i] is the comment of items[i]; same size
   Position selection = -1;              // -1: nothing selected
   std::uint8_t hasfile = 0;             // 1 while Save may write without asking for a name
+  History history = {};                 // of the changes below
 };
 
 inline int Count(const Document& doc) {
@@ -62,8 +65,17 @@ void EraseEntry(Document& doc, Platform& ui, Position pos);
 // Stores comment as the comment of pos, which the comment box shows already.
 void SetComment(Document& doc, Position pos, std::u16string comment);
 // Replaces every entry and comment (a comment missing at the end is empty):
-// nothing selected, the comment box empty.
+// nothing selected, the comment box empty. fileBefore, when the file in force
+// changes with the list (Open), is the one before, which Undo brings back.
 void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
-                std::vector<std::u16string> komento);
+                std::vector<std::u16string> komento, const FileDialogState* fileBefore = nullptr);
+
+// --- Undo and Redo of those changes. Each step brings back the list, the
+// selection, the comment box and the label as they were, and after an Open
+// the file in force too; no file is touched. False when there is no step.
+bool Undo(Document& doc, FileDialogState& file, Platform& ui);
+bool Redo(Document& doc, FileDialogState& file, Platform& ui);
+// The comment box got the focus: the comment edits from now on are a step of their own.
+void EndCommentStep(Document& doc);
 
 }  // namespace kumo

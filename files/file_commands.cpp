@@ -318,6 +318,8 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
 }
 
 void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name) {
+  // What Undo of this Open brings back.
+  const FileDialogState before = dialog;
   dialog.FileName = name;
 
   // Taken before the read, so that a change made during it counts as one.
@@ -351,7 +353,7 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
     items.push_back(std::move(record.entry));
     komento.push_back(std::move(record.comment));
   }
-  ReplaceAll(doc, ui, std::move(items), std::move(komento));
+  ReplaceAll(doc, ui, std::move(items), std::move(komento), &before);
   bool complete = read.ok() || read.stop == ReadStop::TooManyRecords;
   if (complete && Count(doc) != 0) {
     SelectPosition(doc, ui, 0);

@@ -27,9 +27,9 @@ Command ToolbarCommand(int index) {
   return Command::None;
 }
 
-Command ListKeyCommand(int keyCode) {
+Command ListKeyCommand(int keyCode, int modifiers) {
   for (const ListKey& key : kListKeys) {
-    if (key.keyCode == keyCode) {
+    if (key.keyCode == keyCode && (key.modifiers == keymod::Any || key.modifiers == modifiers)) {
       return key.command;
     }
   }

@@ -30,6 +30,8 @@ enum class Command {
   ToggleBookmark,
   Version,
   OpenBookmark,
+  Undo,
+  Redo,
 };
 
 // A menu shortcut: Ctrl with one letter 'A' to 'Z', which is also the letter's
@@ -109,16 +111,33 @@ inline constexpr ToolbarButton kToolbarButtons[] = {
 namespace vk {
 inline constexpr int Return = 13;
 inline constexpr int Delete = 46;
+inline constexpr int Y = 'Y';
+inline constexpr int Z = 'Z';
 }  // namespace vk
+
+// The modifiers held with a key of cmb1, as a front end reports them.
+namespace keymod {
+inline constexpr int None = 0;
+inline constexpr int Ctrl = 1;
+inline constexpr int Shift = 2;
+inline constexpr int Alt = 4;
+inline constexpr int Any = -1;  // a row that does not look at them
+}  // namespace keymod
 
 struct ListKey {
   int keyCode;  // Windows virtual-key code
   Command command;
+  int modifiers = keymod::Any;  // else exactly these
 };
 
+// Undo and Redo are keys of the list only: the menus have no rows for them,
+// and the comment box keeps its own undo of its text.
 inline constexpr ListKey kListKeys[] = {
     {vk::Delete, Command::RequestDelete},
     {vk::Return, Command::OpenBookmark},
+    {vk::Z, Command::Undo, keymod::Ctrl},
+    {vk::Y, Command::Redo, keymod::Ctrl},
+    {vk::Z, Command::Redo, keymod::Ctrl | keymod::Shift},
 };
 
 // "Ctrl+N" for a shortcut, empty for none: the text beside a menu caption.
@@ -127,7 +146,8 @@ std::u16string ShortcutText(Shortcut shortcut);
 Command CommandOf(MenuItem item);
 // The command of a toolbar button; None for a separator or an index out of range.
 Command ToolbarCommand(int index);
-// The command of a key of cmb1; None for a key the list handles itself.
-Command ListKeyCommand(int keyCode);
+// The command of a key of cmb1 held with modifiers (keymod bits); None for a
+// key the list handles itself.
+Command ListKeyCommand(int keyCode, int modifiers = keymod::None);
 
 }  // namespace kumo

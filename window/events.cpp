@@ -67,14 +67,15 @@ void OnListGotFocus(App& app) {
   app.cmbfocus = Focus::List;
 }
 
-void OnListKeyDown(App& app, int keyCode) {
-  RunCommand(app, ListKeyCommand(keyCode));
+void OnListKeyDown(App& app, int keyCode, int modifiers) {
+  RunCommand(app, ListKeyCommand(keyCode, modifiers));
 }
 
 void OnCommentGotFocus(App& app) {
   app.cmbfocus = Focus::Comment;
   // Keys pressed before are no longer this box's to release.
   app.commentKeysDown.clear();
+  EndCommentStep(app.doc);
   app.ui.SelectCommentText(0, static_cast<int>(app.ui.CommentText().size()));
 }
 
@@ -170,6 +171,12 @@ void RunCommand(App& app, Command command) {
       break;
     case Command::OpenBookmark:
       OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
+      break;
+    case Command::Undo:
+      Undo(app.doc, app.dialog, app.ui);
+      break;
+    case Command::Redo:
+      Redo(app.doc, app.dialog, app.ui);
       break;
   }
 }

@@ -27,9 +27,10 @@ void OnLoad(App& app);
 void OnListClick(App& app, Position pos);
 // GotFocus of cmb1, whether the user or FocusList moved the focus.
 void OnListGotFocus(App& app);
-// KeyDown of cmb1 with a Windows virtual-key code. Only the codes in
-// kListKeys do anything, so a front end may pass 0 for every other key.
-void OnListKeyDown(App& app, int keyCode);
+// KeyDown of cmb1 with a Windows virtual-key code and the modifiers held
+// (keymod bits). Only the keys in kListKeys do anything, so a front end may
+// pass 0 for every other key.
+void OnListKeyDown(App& app, int keyCode, int modifiers = keymod::None);
 
 // --- The comment box txtkomento.
 //

@@ -46,9 +46,21 @@ int ListKeyCode(const QKeyEvent& key) {
       return vk::Return;
     case Qt::Key_Delete:
       return vk::Delete;
+    case Qt::Key_Y:
+      return vk::Y;
+    case Qt::Key_Z:
+      return vk::Z;
     default:
       return 0;
   }
+}
+
+// The modifiers held with a key of cmb1, as keymod bits.
+int ListKeyModifiers(const QKeyEvent& key) {
+  Qt::KeyboardModifiers held = key.modifiers();
+  return (held & Qt::ControlModifier ? keymod::Ctrl : 0) |
+         (held & Qt::ShiftModifier ? keymod::Shift : 0) |
+         (held & Qt::AltModifier ? keymod::Alt : 0);
 }
 
 // Names the key alike at its press and its release: the physical key where
@@ -286,7 +298,8 @@ bool Frmkumomaru::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       OnListGotFocus(*app_);
     } else if (event->type() == QEvent::KeyPress) {
-      OnListKeyDown(*app_, ListKeyCode(*static_cast<QKeyEvent*>(event)));
+      auto* key = static_cast<QKeyEvent*>(event);
+      OnListKeyDown(*app_, ListKeyCode(*key), ListKeyModifiers(*key));
     }
   } else if (watched == txtkomento || watched == txtkomento->viewport()) {
     return FilterComment(event);

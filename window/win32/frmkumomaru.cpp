@@ -460,7 +460,10 @@ int RunMessageLoop(Frmkumomaru& window) {
     // fills thirty times slower under Wine.
     bool listKey = msg.message == WM_KEYDOWN && msg.hwnd == window.list;
     if (listKey && window.app) {
-      OnListKeyDown(*window.app, static_cast<int>(msg.wParam));
+      auto held = [](int key) { return GetKeyState(key) < 0; };
+      int modifiers = (held(VK_CONTROL) ? keymod::Ctrl : 0) | (held(VK_SHIFT) ? keymod::Shift : 0) |
+                      (held(VK_MENU) ? keymod::Alt : 0);
+      OnListKeyDown(*window.app, static_cast<int>(msg.wParam), modifiers);
     }
     // Enter belongs to the list, not to the window's keyboard navigation.
     if (!(listKey && msg.wParam == VK_RETURN) && IsDialogMessageW(window.hwnd, &msg)) {
