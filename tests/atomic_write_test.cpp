@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -169,6 +171,52 @@ TEST_F(AtomicWrite, NewContentIsNeverOpenToOthers) {
       expected.insert(*c.before);
     }
     EXPECT_EQ(targetModes, expected);
+  }
+}
+
+TEST_F(AtomicWrite, TheTemporaryIsOnDiskBeforeItIsRenamed) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  // Without the flush a crash after the rename may leave the name with no content.
+  for (bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "over an old file" : "a new file");
+    fs::path target = folder / "list.kum";
+    fs::remove(target);
+    if (replacing) {
+      testing::WriteBytes(target, "old");
+    }
+    std::vector<testing::SystemCall> calls;
+    testing::ChildReport report = testing::TraceSystemCalls(
+        [&] { return WriteFileAtomically(target, std::string(100000, 'x')).ok ? "ok" : "failed"; },
+        calls);
+    ASSERT_EQ(report.text, "ok");
+    auto isRename = [](long n) {
+      return n == SYS_renameat || n == SYS_renameat2
+#ifdef SYS_rename
+             || n == SYS_rename
+#endif
+          ;
+    };
+    auto rename = std::find_if(calls.begin(), calls.end(),
+                               [&](const testing::SystemCall& c) { return isRename(c.number); });
+    ASSERT_NE(rename, calls.end()) << "no rename seen";
+    // The file written last before the rename, and whether it was flushed after that write.
+    auto isWrite = [](long n) { return n == SYS_write || n == SYS_pwrite64 || n == SYS_writev; };
+    std::optional<unsigned long long> written;
+    bool flushed = false;
+    for (auto call = calls.begin(); call != rename; ++call) {
+      if (isWrite(call->number)) {
+        written = call->args[0];
+        flushed = false;
+      } else if ((call->number == SYS_fsync || call->number == SYS_fdatasync) && written &&
+                 call->args[0] == *written) {
+        flushed = true;
+      }
+    }
+    ASSERT_TRUE(written) << "nothing written before the rename";
+    EXPECT_TRUE(flushed) << "the temporary was renamed before it was flushed";
+    EXPECT_EQ(Read(target), std::string(100000, 'x'));
   }
 }
 
