@@ -201,21 +201,32 @@ TEST_F(AtomicWrite, TheTemporaryIsOnDiskBeforeItIsRenamed) {
     auto rename = std::find_if(calls.begin(), calls.end(),
                                [&](const testing::SystemCall& c) { return isRename(c.number); });
     ASSERT_NE(rename, calls.end()) << "no rename seen";
-    // The file written last before the rename, and whether it was flushed after that write.
-    auto isWrite = [](long n) { return n == SYS_write || n == SYS_pwrite64 || n == SYS_writev; };
-    std::optional<unsigned long long> written;
-    bool flushed = false;
+    // The content goes to the file written most before the rename (the
+    // program's other writes are small); it must be flushed after its last write.
+    struct Written {
+      unsigned long long bytes = 0;
+      bool flushed = false;
+    };
+    std::map<unsigned long long, Written> files;
+    std::string seen;  // the calls before the rename, for the message
     for (auto call = calls.begin(); call != rename; ++call) {
-      if (isWrite(call->number)) {
-        written = call->args[0];
-        flushed = false;
-      } else if ((call->number == SYS_fsync || call->number == SYS_fdatasync) && written &&
-                 call->args[0] == *written) {
-        flushed = true;
+      seen += " " + std::to_string(call->number) + "(" + std::to_string(call->args[0]) + ")";
+      if (call->number == SYS_write || call->number == SYS_pwrite64) {
+        files[call->args[0]].bytes += call->args[2];
+        files[call->args[0]].flushed = false;
+      } else if (call->number == SYS_fsync || call->number == SYS_fdatasync) {
+        files[call->args[0]].flushed = true;
+      } else if (call->number == SYS_close) {
+        files.erase(call->args[0]);
       }
     }
-    ASSERT_TRUE(written) << "nothing written before the rename";
-    EXPECT_TRUE(flushed) << "the temporary was renamed before it was flushed";
+    auto content = std::max_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
+      return a.second.bytes < b.second.bytes;
+    });
+    ASSERT_TRUE(content != files.end() && content->second.bytes >= 100000)
+        << "the content was not written before the rename; calls:" << seen;
+    EXPECT_TRUE(content->second.flushed)
+        << "the temporary was renamed before it was flushed; calls:" << seen;
     EXPECT_EQ(Read(target), std::string(100000, 'x'));
   }
 }
