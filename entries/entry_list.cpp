@@ -1,5 +1,7 @@
 #include "entries/entry_list.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
 #include "entries/text.h"
@@ -42,29 +44,34 @@ std::size_t StepBytes(const Step& step) {
   return bytes;
 }
 
-void Push(History& history, std::deque<Step>& side, Step step) {
-  step.bytes = StepBytes(step);
-  history.bytes += step.bytes;
-  side.push_back(std::move(step));
+// Room for one more text, grown as push_back grows it, so that the insert
+// after it cannot fail halfway.
+void MakeRoom(std::vector<std::u16string>& texts) {
+  if (texts.size() == texts.capacity()) {
+    texts.reserve(std::max<std::size_t>(8, texts.size() * 2));
+  }
 }
 
-Step Pop(History& history, std::deque<Step>& side) {
-  Step step = std::move(side.back());
-  side.pop_back();
-  history.bytes -= step.bytes;
-  return step;
-}
-
-// Keeps a new change: the redo side is dropped, and the oldest steps beyond
-// the bounds, the newest one always kept.
+// Keeps a change already made: the redo side is dropped, and the oldest steps
+// beyond the bounds, the newest one always kept. Without memory for the step
+// the change stands and the steps before it, which it would leave out of
+// order, are dropped.
 void Record(Document& doc, Step step) {
   History& history = doc.history;
   step.selection = doc.selection;
+  step.bytes = StepBytes(step);
   history.commentOpen = false;
-  while (!history.redo.empty()) {
-    Pop(history, history.redo);
+  for (const Step& dropped : history.redo) {
+    history.bytes -= dropped.bytes;
   }
-  Push(history, history.undo, std::move(step));
+  history.redo.clear();
+  try {
+    history.undo.push_back(std::move(step));
+  } catch (const std::bad_alloc&) {
+    history = {};
+    return;
+  }
+  history.bytes += history.undo.back().bytes;
   while (history.undo.size() > 1 &&
          (history.undo.size() > kUndoSteps || history.bytes > kUndoBytes)) {
     history.bytes -= history.undo.front().bytes;
@@ -72,16 +79,13 @@ void Record(Document& doc, Step step) {
   }
 }
 
-void InsertAt(Document& doc, Platform& ui, Position pos, std::u16string text,
-              std::u16string comment) {
-  doc.items.insert(doc.items.begin() + pos, std::move(text));
-  doc.komento.insert(doc.komento.begin() + pos, std::move(comment));
-  ui.InsertItem(pos, doc.items[pos]);
-}
-
 // Puts the document into the step's state and the step into the document's
-// old one, then shows the step's selection.
+// old one, then shows the step's selection. Fails, if at all, before any change.
 void Apply(Document& doc, FileDialogState& file, Platform& ui, Step& step) {
+  if (step.kind == Step::Kind::Erased) {
+    MakeRoom(doc.items);
+    MakeRoom(doc.komento);
+  }
   switch (step.kind) {
     case Step::Kind::Inserted:
       step.text = std::move(doc.items[step.pos]);
@@ -92,9 +96,11 @@ void Apply(Document& doc, FileDialogState& file, Platform& ui, Step& step) {
       step.kind = Step::Kind::Erased;
       break;
     case Step::Kind::Erased:
-      InsertAt(doc, ui, step.pos, std::move(step.text), std::move(step.comment));
+      doc.items.insert(doc.items.begin() + step.pos, std::move(step.text));
+      doc.komento.insert(doc.komento.begin() + step.pos, std::move(step.comment));
       step.text = {};
       step.comment = {};
+      ui.InsertItem(step.pos, doc.items[step.pos]);
       step.kind = Step::Kind::Inserted;
       break;
     case Step::Kind::Replaced:
@@ -118,6 +124,7 @@ void Apply(Document& doc, FileDialogState& file, Platform& ui, Step& step) {
   SelectPosition(doc, ui, doc.selection);
 }
 
+// Applies the last step of from and moves it over to to.
 bool Move(Document& doc, FileDialogState& file, Platform& ui, std::deque<Step>& from,
           std::deque<Step>& to) {
   History& history = doc.history;
@@ -125,9 +132,19 @@ bool Move(Document& doc, FileDialogState& file, Platform& ui, std::deque<Step>& 
   if (from.empty()) {
     return false;
   }
-  Step step = Pop(history, from);
+  Step& step = from.back();
   Apply(doc, file, ui, step);
-  Push(history, to, std::move(step));
+  history.bytes -= step.bytes;
+  step.bytes = StepBytes(step);
+  history.bytes += step.bytes;
+  try {
+    to.push_back(std::move(step));
+  } catch (const std::bad_alloc&) {
+    // The step, applied, belongs on the other side: with no room there, no step fits any more.
+    history = {};
+    return true;
+  }
+  from.pop_back();
   return true;
 }
 
@@ -158,13 +175,18 @@ void ChoosePosition(Document& doc, Platform& ui, Position pos) {
   ShowSelection(doc, ui);
 }
 
+// Each change below is made whole or not at all, then recorded.
+
 void AppendEntry(Document& doc, Platform& ui, std::u16string_view text) {
+  std::u16string entry(text);
+  MakeRoom(doc.items);
+  MakeRoom(doc.komento);
+  doc.items.push_back(std::move(entry));
+  doc.komento.emplace_back();
   Step step;
   step.kind = Step::Kind::Inserted;
-  step.pos = static_cast<Position>(Count(doc));
+  step.pos = static_cast<Position>(Count(doc) - 1);
   Record(doc, std::move(step));
-  doc.items.emplace_back(text);
-  doc.komento.emplace_back();
   ui.AppendItem(text);
 }
 
@@ -172,10 +194,10 @@ void ReplaceEntry(Document& doc, Platform& ui, Position pos, std::u16string_view
   Step step;
   step.kind = Step::Kind::Replaced;
   step.pos = pos;
-  step.text = std::move(doc.items[pos]);
+  step.text = text;
+  doc.items[pos].swap(step.text);
   Record(doc, std::move(step));
-  doc.items[pos] = text;
-  ui.ReplaceItem(pos, text);
+  ui.ReplaceItem(pos, doc.items[pos]);
 }
 
 void EraseEntry(Document& doc, Platform& ui, Position pos) {
@@ -184,9 +206,9 @@ void EraseEntry(Document& doc, Platform& ui, Position pos) {
   step.pos = pos;
   step.text = std::move(doc.items[pos]);
   step.comment = std::move(doc.komento[pos]);
-  Record(doc, std::move(step));
   doc.komento.erase(doc.komento.begin() + pos);
   doc.items.erase(doc.items.begin() + pos);
+  Record(doc, std::move(step));
   ui.RemoveItem(pos);
 }
 
@@ -198,31 +220,31 @@ void SetComment(Document& doc, Position pos, std::u16string comment) {
   History& history = doc.history;
   bool typing = history.commentOpen && !history.undo.empty() &&
                 history.undo.back().kind == Step::Kind::Comment && history.undo.back().pos == pos;
+  stored.swap(comment);
   if (!typing) {
     Step step;
     step.kind = Step::Kind::Comment;
     step.pos = pos;
-    step.comment = std::move(stored);
+    step.comment = std::move(comment);
     Record(doc, std::move(step));
-    history.commentOpen = true;
+    history.commentOpen = !history.undo.empty();
   }
-  stored = std::move(comment);
 }
 
 void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
                 std::vector<std::u16string> komento, const FileDialogState* fileBefore) {
-  komento.resize(items.size());
-  // Swapped in, so that the vectors the window was shown stay the document's
-  // own; the old list goes into the step whole, without a copy.
-  bool change = !items.empty() || Count(doc) != 0 || doc.hasfile != 0 || fileBefore != nullptr;
   Step step;
   step.kind = Step::Kind::List;
-  step.items.swap(doc.items);
-  step.komento.swap(doc.komento);
-  step.hasfile = doc.hasfile;
   if (fileBefore != nullptr) {
     step.file = *fileBefore;
   }
+  komento.resize(items.size());
+  bool change = !items.empty() || Count(doc) != 0 || doc.hasfile != 0 || fileBefore != nullptr;
+  // Swapped in, so that the vectors the window was shown stay the document's
+  // own; the old list goes into the step whole, without a copy.
+  step.items.swap(doc.items);
+  step.komento.swap(doc.komento);
+  step.hasfile = doc.hasfile;
   doc.items.swap(items);
   doc.komento.swap(komento);
   // New of an empty list without a file is no step.
