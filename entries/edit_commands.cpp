@@ -95,8 +95,8 @@ void DeleteEntry(Document& doc, Platform& ui) {
   SelectPosition(doc, ui, static_cast<Position>(next - 1));
 }
 
-void ClearList(Document& doc, Platform& ui) {
-  ReplaceAll(doc, ui, {}, {});
+void ClearList(Document& doc, Platform& ui, const FileDialogState* file) {
+  ReplaceAll(doc, ui, {}, {}, file);
   ui.FocusList();
   doc.hasfile = 0;
 }

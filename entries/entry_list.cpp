@@ -239,7 +239,7 @@ void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
     step.file = *fileBefore;
   }
   komento.resize(items.size());
-  bool change = !items.empty() || Count(doc) != 0 || doc.hasfile != 0 || fileBefore != nullptr;
+  bool change = !items.empty() || Count(doc) != 0 || doc.hasfile != 0;
   // Swapped in, so that the vectors the window was shown stay the document's
   // own; the old list goes into the step whole, without a copy.
   step.items.swap(doc.items);
@@ -247,7 +247,7 @@ void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
   step.hasfile = doc.hasfile;
   doc.items.swap(items);
   doc.komento.swap(komento);
-  // New of an empty list without a file is no step.
+  // Emptying an empty list with no file to write to is no step.
   if (change) {
     Record(doc, std::move(step));
   }

@@ -65,8 +65,9 @@ void EraseEntry(Document& doc, Platform& ui, Position pos);
 // Stores comment as the comment of pos, which the comment box shows already.
 void SetComment(Document& doc, Position pos, std::u16string comment);
 // Replaces every entry and comment (a comment missing at the end is empty):
-// nothing selected, the comment box empty. fileBefore, when the file in force
-// changes with the list (Open), is the one before, which Undo brings back.
+// nothing selected, the comment box empty. fileBefore is the file in force
+// that went with the old list, which Undo brings back with it, hasfile and
+// all; without it Undo leaves the file in force as it finds it.
 void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
                 std::vector<std::u16string> komento, const FileDialogState* fileBefore = nullptr);
 

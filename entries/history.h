@@ -35,7 +35,7 @@ struct Step {
     Erased,    // text and comment were at pos; applying puts them back
     Replaced,  // text is the entry's other text
     Comment,   // comment is the comment's other text
-    List,      // items, komento, hasfile (and file, after an Open) are the other list's
+    List,      // items, komento, hasfile and file are the other list's
   };
   Kind kind = Kind::Inserted;
   Position pos = -1;
@@ -45,7 +45,7 @@ struct Step {
   std::vector<std::u16string> items;
   std::vector<std::u16string> komento;
   std::uint8_t hasfile = 0;
-  std::optional<FileDialogState> file;  // the other file in force; none: New leaves it
+  std::optional<FileDialogState> file;  // the other file in force; none: left as it is
   std::size_t bytes = 0;                // what it holds, as counted in History::bytes
 };
 

@@ -209,6 +209,38 @@ TEST_F(UndoRedo, OpenUndoneBringsBackTheListTheSelectionAndTheFileInForce) {
   ExpectWindowFollows();
 }
 
+TEST_F(UndoRedo, UndoneNewBringsBackItsFileNotOneThatFailedToOpenSince) {
+  testing::TempFolder temp;
+  const fs::path list = temp.path / "list.kum";
+  const fs::path large = temp.path / "large.kum";
+  testing::WriteBytes(list, "\"a\",\"\",1\r\n");
+  testing::WriteBytes(large, "");
+  fs::resize_file(large, kMaxListFileBytes + 1);  // refused, read or not
+
+  ui.openAnswers.push_back(list);
+  OnMenuClick(app, MenuItem::menuopen);
+  OnMenuClick(app, MenuItem::menunew);
+  ui.openAnswers.push_back(large);
+  OnMenuClick(app, MenuItem::menuopen);
+  ASSERT_EQ(ui.messages.size(), 1u);  // too large
+  EXPECT_EQ(app.dialog.FileName, large);
+
+  PressUndo();
+  EXPECT_EQ(app.doc.items, Texts{u"a"});
+  EXPECT_EQ(app.doc.hasfile, 1);
+  EXPECT_EQ(app.dialog.FileName, list);
+  // Save writes the list back to its own file, never over the one that failed.
+  OnMenuClick(app, MenuItem::menuuesave);
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(fs::file_size(large), kMaxListFileBytes + 1);
+  EXPECT_EQ(testing::ReadBytes(list), "\"a\",\"\",1\r\n");
+
+  PressRedo();
+  EXPECT_EQ(Count(app.doc), 0);
+  EXPECT_EQ(app.dialog.FileName, large);
+  EXPECT_EQ(app.doc.hasfile, 0);
+}
+
 TEST_F(UndoRedo, CommentEditsWhileTheBoxHasTheFocusAreOneStep) {
   Build(2);
   Choose(0);

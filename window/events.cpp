@@ -120,7 +120,7 @@ void RunCommand(App& app, Command command) {
     case Command::None:
       break;
     case Command::ClearList:
-      ClearList(app.doc, app.ui);
+      ClearList(app.doc, app.ui, &app.dialog);
       app.cmbfocus = Focus::List;  // ClearList moved the focus to cmb1
       break;
     case Command::OpenList:
