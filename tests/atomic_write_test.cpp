@@ -191,6 +191,9 @@ TEST_F(AtomicWrite, TheTemporaryIsOnDiskBeforeItIsRenamed) {
         [&] { return WriteFileAtomically(target, std::string(100000, 'x')).ok ? "ok" : "failed"; },
         calls);
     ASSERT_EQ(report.text, "ok");
+    if (calls.empty()) {
+      GTEST_SKIP() << "this system tells a tracer nothing of the calls";
+    }
     auto isRename = [](long n) {
       return n == SYS_renameat || n == SYS_renameat2
 #ifdef SYS_rename
