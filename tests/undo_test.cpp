@@ -2,6 +2,7 @@
 // change of the list taken back and made again, the window following.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
+namespace fs = std::filesystem;
 
 std::u16string Number(int i) {
   std::string digits = std::to_string(i);
