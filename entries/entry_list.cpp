@@ -236,7 +236,7 @@ void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
   Step step;
   step.kind = Step::Kind::List;
   if (fileBefore != nullptr) {
-    step.file = *fileBefore;
+    step.file.emplace(*fileBefore);
   }
   komento.resize(items.size());
   bool change = !items.empty() || Count(doc) != 0 || doc.hasfile != 0;

@@ -18,9 +18,12 @@ using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
 namespace fs = std::filesystem;
 
-std::u16string Number(int i) {
+// prefix followed by the digits of i: "e0", "c12".
+std::u16string Numbered(std::u16string_view prefix, int i) {
   std::string digits = std::to_string(i);
-  return {digits.begin(), digits.end()};
+  std::u16string text(prefix);
+  text.append(digits.begin(), digits.end());
+  return text;
 }
 
 class UndoRedo : public ::testing::Test {
@@ -33,9 +36,9 @@ class UndoRedo : public ::testing::Test {
   // Adds entries "e0".."eN-1" with comments "c0".."cN-1", each typed in the comment box.
   void Build(int count) {
     for (int i = 0; i < count; ++i) {
-      ui.inputAnswers.push_back(u"e" + Number(i));
+      ui.inputAnswers.push_back(Numbered(u"e", i));
       OnMenuClick(app, MenuItem::menutuika);
-      Type(u"c" + Number(i));
+      Type(Numbered(u"c", i));
     }
   }
 
@@ -329,7 +332,7 @@ TEST_F(UndoRedo, ANewChangeDropsWhatCouldBeRedone) {
 TEST_F(UndoRedo, AThousandStepsAreKept) {
   constexpr int kAdded = 1100;
   for (int i = 0; i < kAdded; ++i) {
-    ui.inputAnswers.push_back(u"e" + Number(i));
+    ui.inputAnswers.push_back(Numbered(u"e", i));
     OnMenuClick(app, MenuItem::menutuika);
   }
   for (std::size_t i = 0; i < kUndoSteps + 5; ++i) {
@@ -337,7 +340,7 @@ TEST_F(UndoRedo, AThousandStepsAreKept) {
   }
   // The oldest steps beyond the thousand are gone; nothing else happened.
   EXPECT_EQ(Count(app.doc), kAdded - static_cast<int>(kUndoSteps));
-  EXPECT_EQ(app.doc.items.back(), u"e" + Number(kAdded - static_cast<int>(kUndoSteps) - 1));
+  EXPECT_EQ(app.doc.items.back(), Numbered(u"e", kAdded - static_cast<int>(kUndoSteps) - 1));
   EXPECT_TRUE(ui.messages.empty());
   ExpectWindowFollows();
   for (std::size_t i = 0; i < kUndoSteps; ++i) {
