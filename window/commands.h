@@ -28,6 +28,8 @@ enum class Command {
   ToggleOption,  // the option of its menu row
   Version,
   OpenBookmark,
+  Undo,
+  Redo,
 };
 
 // A menu shortcut; Key::None for none.
@@ -112,9 +114,14 @@ struct ListKey {
   Command command;
 };
 
+// Undo and Redo are keys of the list only: the menus have no rows for them,
+// and the comment box keeps its own undo of its text.
 inline constexpr ListKey kListKeys[] = {
     {{Key::Delete}, Command::RequestDelete},
     {{Key::Enter}, Command::OpenBookmark},
+    {Ctrl(Key::Z), Command::Undo},
+    {Ctrl(Key::Y), Command::Redo},
+    {{Key::Z, Modifiers::Ctrl | Modifiers::Shift}, Command::Redo},
 };
 
 // "Ctrl+N" for a shortcut, empty for none: the text beside a menu caption.

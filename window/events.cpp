@@ -60,8 +60,7 @@ void OnListClick(App& app, Position pos) {
   if (pos != -1 && !IsEntry(app.doc, pos)) {
     return;
   }
-  app.doc.selection = pos;
-  ShowSelection(app.doc, app.ui);
+  ChoosePosition(app.doc, app.ui, pos);
 }
 
 void OnListGotFocus(App& app) {
@@ -76,6 +75,7 @@ void OnCommentGotFocus(App& app) {
   app.cmbfocus = Focus::Comment;
   // Keys pressed before are no longer this box's to release.
   app.commentKeysDown.clear();
+  EndCommentStep(app.doc);
   app.commentSelection = {0, static_cast<int>(app.ui.CommentText().size())};
   app.ui.SelectCommentText(app.commentSelection.start, app.commentSelection.length);
 }
@@ -138,7 +138,7 @@ void RunCommand(App& app, Command command) {
     case Command::None:
       break;
     case Command::ClearList:
-      ClearList(app.doc, app.ui);
+      ClearList(app.doc, app.ui, &app.dialog);
       app.cmbfocus = Focus::List;  // ClearList moved the focus to cmb1
       break;
     case Command::OpenList:
@@ -177,6 +177,12 @@ void RunCommand(App& app, Command command) {
       break;
     case Command::OpenBookmark:
       OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
+      break;
+    case Command::Undo:
+      Undo(app.doc, app.dialog, app.ui);
+      break;
+    case Command::Redo:
+      Redo(app.doc, app.dialog, app.ui);
       break;
   }
 }

@@ -838,6 +838,22 @@ void CheckListKeys(const Target& target, const Controls& c) {
       remote::WaitUntil([&] { return Count(c.list) == count - 1; }) && Item(c.list, 0) == L"りんご",
       L"Cancel keeps the entry, OK deletes it", L"count " + Number(Count(c.list)));
   CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after deleting");
+
+  // Undo and Redo are the list's own keys: the entry comes back in its place, selected.
+  Check(Focus(target) == c.list, L"the list has the focus after deleting");
+  remote::Chord(VK_CONTROL, 'Z');
+  Check(remote::WaitUntil([&] { return Count(c.list) == count; }) &&
+            Item(c.list, count - 1) == last && Selected(c.list) == count - 1,
+        L"Ctrl+Z in the list brings the deleted entry back in its place",
+        L"count " + Number(Count(c.list)) + L", selected " + Number(Selected(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" " + Number(count) + L" / " + Number(count),
+            L"lblindex after Ctrl+Z");
+  remote::Chord(VK_CONTROL, 'Y');
+  Check(remote::WaitUntil([&] { return Count(c.list) == count - 1; }) &&
+            Item(c.list, 0) == L"りんご" && Selected(c.list) == 0,
+        L"Ctrl+Y deletes it again", L"count " + Number(Count(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after Ctrl+Y");
+  Check(remote::WaitForDialog(target, L"", 300) == nullptr, L"Undo and Redo ask nothing");
 }
 
 // With the bookmark feature on, Enter in the list hands the selected URL to the

@@ -169,6 +169,12 @@ void QtPlatform::AppendItem(std::u16string_view) {
   LayOutItems(window_.cmb1);
 }
 
+void QtPlatform::InsertItem(Position pos, std::u16string_view) {
+  QSignalBlocker blocker(window_.cmb1);
+  window_.cmb1Items->Inserted(pos);
+  LayOutItems(window_.cmb1);
+}
+
 void QtPlatform::RemoveItem(Position pos) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Removed(pos);
