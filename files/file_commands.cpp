@@ -154,7 +154,8 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
   {
     BusyCursor busy(ui);
     encoded = EncodeList(doc.items, doc.komento);
-    if (encoded.ok) {
+    // A file larger than Open reads would lose the whole list: never written.
+    if (encoded.ok && encoded.bytes.size() <= kMaxListFileBytes) {
       written = WriteFileAtomically(target, encoded.bytes);
     }
   }
@@ -165,6 +166,13 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
                     {Number(i + 1) + u" 番目の文字列「" + ShownEntry(doc.items[i]) +
                      (encoded.failedInComment ? u"」のコメント" : u"」") +
                      u"に保存できない文字があります。"})};
+  }
+  if (encoded.ok && encoded.bytes.size() > kMaxListFileBytes) {
+    // Rounded up, so that a file just over the limit never reads as 128.
+    std::size_t mib = (encoded.bytes.size() + (std::size_t{1} << 20) - 1) >> 20;
+    return {SaveResult::Failed, Message(kSaveFailed, target,
+                                        {u"ファイルが大きすぎます。保存すると " + Number(mib) +
+                                         u" MiB になりますが、読み込めるのは 128 MiB までです。"})};
   }
   if (!written.ok) {
     std::vector<std::u16string> details = {written.reason};

@@ -25,6 +25,7 @@ namespace kumo {
 namespace {
 
 using testing::FakePlatform;
+using testing::Names;
 using testing::ReadBytes;
 using testing::WriteBytes;
 using Texts = std::vector<std::u16string>;
@@ -669,6 +670,43 @@ TEST_F(FileCommands, FileBeyondTheLimitIsRefusedAtOnce) {
               c.refused);
     EXPECT_EQ(list.items, c.refused ? Texts{u"kept"} : Texts{});
     EXPECT_EQ(list.hasfile, 0);
+  }
+}
+
+// A list that would be written larger than Open reads is refused before
+// anything is written, whichever form it takes, so that a saved list always
+// opens again; the file in force keeps its old content.
+TEST_F(FileCommands, ListLargerThanOpenReadsIsNotSaved) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::size_t kana;  // characters of the comment, two bytes plain, three lossless
+    bool emoji;        // which only the lossless form holds
+    std::u16string size;
+  };
+  const Case cases[] = {
+      {"plain", 64 * kMiB + 16, false, u"129"},
+      {"lossless, though plain would fit", 45 * kMiB, true, u"136"},
+  };
+  fs::path file = root / "big.kum";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(file, "\"old\",\"\",1\r\n");
+    FakePlatform fresh;
+    Document list;
+    list.items = {c.emoji ? u"\U0001F600" : u"entry"};
+    list.komento = {std::u16string(c.kana, u'あ')};
+    list.selection = 0;
+    list.hasfile = 1;
+    FileDialogState state{file};
+    Save(list, state, fresh);
+    EXPECT_EQ(fresh.MessageTexts(), Texts{std::u16string(kSaveFailed) + file.u16string() +
+                                          u"\r\nファイルが大きすぎます。保存すると " + c.size +
+                                          u" MiB になりますが、読み込めるのは 128 MiB までです。"});
+    // Compared whole only, so that a failure does not print a list of megabytes.
+    EXPECT_TRUE(ReadBytes(file) == "\"old\",\"\",1\r\n");
+    EXPECT_EQ(list.hasfile, 1);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"big.kum", "home", "program"}));
   }
 }
 
