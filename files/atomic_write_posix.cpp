@@ -97,6 +97,23 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
+// The kernel's protected_symlinks rule, kept whether or not the kernel
+// applies it: in a sticky folder that anyone may write, a link is followed
+// only by its owner or when the folder's owner owns it, root included, so
+// that another user cannot lead a save into a file of their choosing.
+bool MayFollow(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) {
+    return true;
+  }
+  struct stat folder {};
+  fs::path parent = link.parent_path();
+  if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) {
+    return false;
+  }
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+}
+
 // Follows links at the end of path until a name that is no link; that name
 // need not exist yet, so that a dangling link gets its file made.
 bool FollowLinks(fs::path& path, int& error) {
@@ -108,6 +125,10 @@ bool FollowLinks(fs::path& path, int& error) {
     }
     if (!S_ISLNK(st.st_mode)) {
       return true;
+    }
+    if (!MayFollow(path, st)) {
+      error = EACCES;
+      return false;
     }
     std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     ssize_t n = readlink(path.c_str(), to.data(), to.size());
