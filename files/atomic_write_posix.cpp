@@ -78,12 +78,15 @@ bool OverwriteWith(int fd, std::string_view bytes) {
          fsync(fd) == 0;
 }
 
-// The whole content of fd, read from its start.
-bool ReadAll(int fd, std::string& out) {
-  out.clear();
+// Copies the whole content of from, read from its start, into to, a piece at
+// a time so that memory stays small whatever the size: appended to a fresh
+// to, else written over its start. to is cut where the content ends and
+// flushed to disk.
+bool CopyContent(int from, int to, bool fresh) {
   char buffer[1 << 16];
+  off_t at = 0;
   for (;;) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()));
+    ssize_t n = pread(from, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -91,9 +94,13 @@ bool ReadAll(int fd, std::string& out) {
       return false;
     }
     if (n == 0) {
-      return true;
+      return ftruncate(to, at) == 0 && fsync(to) == 0;
     }
-    out.append(buffer, static_cast<std::size_t>(n));
+    std::string_view piece(buffer, static_cast<std::size_t>(n));
+    if (!(fresh ? WriteAll(to, piece) : WriteAll(to, piece, at))) {
+      return false;
+    }
+    at += n;
   }
 }
 
@@ -354,11 +361,6 @@ struct Copy {
 };
 
 Copy CopyAside(int fd, const fs::path& target, int& error) {
-  std::string content;
-  if (!ReadAll(fd, content)) {
-    error = errno;
-    return {};
-  }
   Copy copy;
   copy.fd = CreateSpare(FolderOf(target), target, kCopyKind, copy.path);
   if (copy.fd < 0) {
@@ -369,7 +371,7 @@ Copy CopyAside(int fd, const fs::path& target, int& error) {
     error = errno;
     return {};
   }
-  if (!WriteAll(copy.fd, content) || fsync(copy.fd) != 0) {
+  if (!CopyContent(fd, copy.fd, true)) {
     error = errno;
     close(copy.fd);
     unlink(copy.path.c_str());
@@ -408,8 +410,7 @@ WriteResult WriteInPlace(const fs::path& target, std::string_view bytes) {
     return {true, {}, {}, IdentityFrom(now)};
   }
   error = errno;
-  std::string old;
-  if (ReadAll(copy.fd, old) && OverwriteWith(file.fd, old)) {
+  if (CopyContent(copy.fd, file.fd, false)) {
     RemoveCopy(copy);
     return Failure(error);
   }

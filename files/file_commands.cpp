@@ -351,10 +351,11 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
   }
   file.bytes.reset();
 
-  doc.items.clear();
-  doc.komento.clear();
+  // Reserved before the old list goes, so that running out of memory here keeps it.
   doc.items.reserve(read.records.size());
   doc.komento.reserve(read.records.size());
+  doc.items.clear();
+  doc.komento.clear();
   for (ListRecord& record : read.records) {
     doc.items.push_back(std::move(record.entry));
     doc.komento.push_back(std::move(record.comment));

@@ -43,6 +43,9 @@ class FakePlatform : public Platform {
   std::deque<std::optional<std::filesystem::path>> openAnswers;
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
   bool openUrlSucceeds = true;
+  // The next input box, file dialog or read of the comment box throws
+  // std::bad_alloc, as an allocation failing inside it would; once.
+  bool outOfMemory = false;
   bool topmostSucceeds = true;
 
   // --- What was shown.
@@ -92,7 +95,7 @@ class FakePlatform : public Platform {
   void ReplaceItem(Position pos, std::u16string_view text) override;
   void ShowSelected(Position pos) override;
   void SetCommentText(std::u16string_view text) override;
-  std::u16string CommentText() override { return commentText; }
+  std::u16string CommentText() override;
   void SelectCommentText(int start, int length) override;
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }

@@ -1,6 +1,7 @@
 #include "window/events.h"
 
 #include <algorithm>
+#include <new>
 
 #include "entries/copy_commands.h"
 #include "entries/edit_commands.h"
@@ -18,6 +19,20 @@ bool Checked(const App& app, Option option) {
 void Exit(App& app) {
   if (app.ui.ShowMessage(u"終了してよろしいですか？", Buttons::OkCancel) == Answer::Ok) {
     app.ui.Quit();
+  }
+}
+
+// Runs one handler so that memory running out inside it ends it alone: the
+// list as the handler left it stays, and the user is told. Every command
+// changes the list only once what it needs is allocated, so that is the
+// list as it was.
+template <typename Handler>
+void Guarded(App& app, Handler handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    app.ui.ShowMessage(u"メモリが足りないため、操作を中止しました。\r\nリストはそのままです。",
+                       Buttons::Ok);
   }
 }
 
@@ -43,12 +58,12 @@ void StartUp(App& app) {
 void StartUpWith(App& app, const std::optional<fs::path>& listFile) {
   StartUp(app);
   if (listFile) {
-    OpenListFile(app.doc, app.dialog, app.ui, *listFile);
+    Guarded(app, [&] { OpenListFile(app.doc, app.dialog, app.ui, *listFile); });
   }
 }
 
 void OnFileDropped(App& app, const fs::path& file) {
-  OpenListFile(app.doc, app.dialog, app.ui, file);
+  Guarded(app, [&] { OpenListFile(app.doc, app.dialog, app.ui, file); });
 }
 
 void OnLoad(App& app) {
@@ -94,11 +109,11 @@ void OnCommentKeyUp(App& app, int key) {
   }
   // Forgotten before StoreComment, whose message box may take the focus.
   down.erase(pressed);
-  StoreComment(app.doc, app.ui);
+  Guarded(app, [&] { StoreComment(app.doc, app.ui); });
 }
 
 void OnCommentEdited(App& app) {
-  StoreComment(app.doc, app.ui);
+  Guarded(app, [&] { StoreComment(app.doc, app.ui); });
 }
 
 void OnCommentClick(App& app) {
@@ -115,7 +130,9 @@ void OnMenuClick(App& app, MenuItem item) {
   RunCommand(app, CommandOf(item));
 }
 
-void RunCommand(App& app, Command command) {
+namespace {
+
+void RunUnguarded(App& app, Command command) {
   switch (command) {
     case Command::None:
       break;
@@ -173,6 +190,12 @@ void RunCommand(App& app, Command command) {
       OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
       break;
   }
+}
+
+}  // namespace
+
+void RunCommand(App& app, Command command) {
+  Guarded(app, [&] { RunUnguarded(app, command); });
 }
 
 }  // namespace kumo
