@@ -21,7 +21,8 @@ struct Options {
 // The menu item that carries an option's check mark.
 MenuItem MenuOf(Option option);
 
-// Writes the five flags to the settings file; when it cannot, says so once per run.
-void SaveSettings(Options& options, Platform& ui);
+// Writes the option's flag into the settings file as it is on disk now; when
+// it cannot, says so once per run.
+void SaveSettings(Options& options, Platform& ui, Option changed);
 
 }  // namespace kumo

@@ -47,7 +47,7 @@ void ToggleOption(Options& options, Platform& ui, Option option) {
   } else if (option == Option::setpro) {
     ApplyToolbar(options, ui);
   }
-  SaveSettings(options, ui);
+  SaveSettings(options, ui, option);
 }
 
 int SetTopmost(Platform& ui, int mode) {
