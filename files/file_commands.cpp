@@ -13,6 +13,7 @@
 #include "files/atomic_write.h"
 #include "files/codepage.h"
 #include "files/folders.h"
+#include "files/kept_lists.h"
 #include "files/list_file.h"
 #include "files/read_file.h"
 
@@ -31,6 +32,8 @@ constexpr std::u16string_view kChangedOnDisk =
     u"ファイルは読み込んだ後に変更されています。上書きしますか？";
 constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
 constexpr std::u16string_view kLargestFile = u"読み込めるのは 128 MiB までです。";
+constexpr std::u16string_view kVersionNotKept =
+    u"保存する前の内容を以前の版として残せませんでした。保存はそのまま続けます。";
 
 // The wait cursor until End, or for as long as it lives.
 struct BusyCursor {
@@ -136,7 +139,35 @@ bool MayOverwrite(const FileDialogState& dialog, Platform& ui) {
   return ui.ShowMessage(kChangedOnDisk, Buttons::OkCancel) == Answer::Ok;
 }
 
-SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+struct FileBytes {
+  std::optional<std::string> bytes;
+  std::u16string reason;  // why there are none
+};
+
+FileBytes ReadFileBytes(const fs::path& file);
+
+// Keeps the content target holds now as an earlier version, when it is a
+// file; says why not, or nothing when it was kept or there was nothing to keep.
+std::u16string KeepVersion(const fs::path& target, Platform& ui) {
+  std::error_code error;
+  if (!fs::is_regular_file(target, error)) {
+    return {};
+  }
+  fs::path folder = ui.KeptFolder(Kept::Versions);
+  if (folder.empty()) {
+    return {};
+  }
+  FileBytes old = ReadFileBytes(target);
+  if (!old.bytes) {
+    return Message(kVersionNotKept, folder, {old.reason});
+  }
+  KeptResult kept = KeepList(folder, target, *old.bytes, KeptClock::now(), kVersionsRule);
+  return kept.ok ? std::u16string() : Message(kVersionNotKept, folder, {kept.reason});
+}
+
+// WriteList, with why an earlier version could not be kept in versionNotKept.
+SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platform& ui,
+                             std::u16string& versionNotKept) {
   // The file in force changes only when the list has been written to the new one.
   fs::path target = dialog.FileName;
   if (doc.hasfile == 0) {
@@ -156,9 +187,11 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
     encoded = EncodeList(doc.items, doc.komento);
     // A file larger than Open reads would lose the whole list: never written.
     if (encoded.ok && encoded.bytes.size() <= kMaxListFileBytes) {
+      versionNotKept = KeepVersion(target, ui);
       written = WriteFileAtomically(target, encoded.bytes);
     }
   }
+
   if (!encoded.ok) {
     std::size_t i = encoded.failedRecord;
     return {SaveResult::Failed,
@@ -186,10 +219,19 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
   return {SaveResult::Saved, {}};
 }
 
-struct FileBytes {
-  std::optional<std::string> bytes;
-  std::u16string reason;  // why there are none
-};
+SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+  std::u16string versionNotKept;
+  SaveOutcome outcome = WriteListKeeping(doc, dialog, ui, versionNotKept);
+  // Told with the save's own message, when the window is back.
+  if (!versionNotKept.empty() && !dialog.versionFailureShown) {
+    dialog.versionFailureShown = true;
+    if (!outcome.message.empty()) {
+      outcome.message += std::u16string(crlf) + std::u16string(crlf);
+    }
+    outcome.message += versionNotKept;
+  }
+  return outcome;
+}
 
 // The whole content of a regular file. Anything else (a folder, a fifo, a
 // device) is refused before it is opened, so that nothing blocks.

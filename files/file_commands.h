@@ -23,10 +23,14 @@ struct FileDialogState {
   fs::path FileName;  // the name last confirmed in either dialog; empty at start
   // The file as this window last read or wrote it, to notice another's change before Save.
   std::optional<FileIdentity> seen = std::nullopt;
+  bool versionFailureShown = false;  // an earlier version that could not be kept is told once a run
 };
 
 // Writes the list, asking for a name when hasfile is 0; true only when the dialog was cancelled.
 // A failed write is told in a message box and leaves the list and the old file as they were.
+// Before an existing file is replaced, its old content is kept as an earlier
+// version in the platform's folder for them; a version that cannot be kept
+// never stops the save, and is told once a run.
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui);
 // Save: writes to the file in force, or asks for a name. hasfile becomes 1 after
 // a write, and stays as it was when the dialog is cancelled or the write fails.

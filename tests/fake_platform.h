@@ -76,6 +76,9 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder = "/dev/null/program-folder";
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
+  // None unless a test gives them: nothing is kept.
+  std::filesystem::path versionsFolder;
+  std::filesystem::path unsavedFolder;
   bool installed = false;  // a portable copy unless a test says so
 
   // The texts of the messages shown, in order.
@@ -112,6 +115,9 @@ class FakePlatform : public Platform {
   fs::path ProgramFolder() override { return programFolder; }
   fs::path UserConfigFolder() override { return userConfigFolder; }
   fs::path HomeFolder() override { return homeFolder; }
+  fs::path KeptFolder(Kept what) override {
+    return what == Kept::Versions ? versionsFolder : unsavedFolder;
+  }
   bool IsInstalled() override { return installed; }
 };
 

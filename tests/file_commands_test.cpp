@@ -710,6 +710,57 @@ TEST_F(FileCommands, ListLargerThanOpenReadsIsNotSaved) {
   }
 }
 
+// Before a save replaces a list file, its old content is kept as an earlier
+// version, an ordinary list file that Open reads; a new file has none.
+TEST_F(FileCommands, SavesKeepTheContentTheyReplaceAsEarlierVersions) {
+  ui.versionsFolder = root / "data" / "kumomaru" / "versions";
+  fs::path file = root / "list.kum";
+  Build({u"first"}, {u"one"});
+  SaveTo(file);
+  EXPECT_FALSE(fs::exists(ui.versionsFolder));
+  std::string first = ReadBytes(file);
+  Build({u"second"}, {u""});
+  Save(doc, dialog, ui);
+  ASSERT_EQ(Names(ui.versionsFolder).size(), 1u);
+  fs::path version = ui.versionsFolder / Names(ui.versionsFolder)[0];
+  EXPECT_EQ(Names(ui.versionsFolder)[0].substr(0, 5), "list ");
+  EXPECT_EQ(ReadBytes(version), first);
+  // Save As over another existing file keeps that one's content too.
+  fs::path other = root / "other.kum";
+  WriteBytes(other, RecordsFile({{"theirs", ""}}));
+  ui.saveAnswers.push_back(other);
+  SaveAs(doc, dialog, ui);
+  EXPECT_EQ(Names(ui.versionsFolder).size(), 2u);
+  EXPECT_TRUE(ui.messages.empty());
+
+  OpenFile(version);
+  EXPECT_EQ(doc.items, Texts{u"first"});
+  EXPECT_EQ(doc.komento, Texts{u"one"});
+  EXPECT_EQ(doc.hasfile, 1);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// A version that cannot be kept never stops the save, and is told once a run.
+TEST_F(FileCommands, AVersionThatCannotBeKeptIsToldOnceAndTheSaveGoesOn) {
+  WriteBytes(root / "not-a-folder", "");
+  ui.versionsFolder = root / "not-a-folder" / "kumomaru" / "versions";
+  fs::path file = root / "list.kum";
+  WriteBytes(file, RecordsFile({{"old", ""}}));
+  Build({u"new"}, {u""});
+  SaveTo(file);
+  EXPECT_EQ(ReadBytes(file), RecordsFile({{"new", ""}}));
+  EXPECT_EQ(doc.hasfile, 1);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].text.starts_with(
+      u"保存する前の内容を以前の版として残せませんでした。保存はそのまま続けます。\r\n" +
+      ui.versionsFolder.u16string() + u"\r\n"))
+      << ::testing::PrintToString(ui.messages[0].text);
+  Build({u"newer"}, {u""});
+  Save(doc, dialog, ui);
+  EXPECT_EQ(ReadBytes(file), RecordsFile({{"new", ""}, {"newer", ""}}));
+  EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 // Reading and writing run under the wait cursor, and no box is shown under it.
 TEST_F(FileCommands, OpenAndSaveShowTheWaitCursorOnlyWhileTheyWork) {
   struct Recording : FakePlatform {

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <cstdlib>
 #include <limits>
 
 #include "files/folders.h"
@@ -295,6 +296,24 @@ std::filesystem::path QtPlatform::UserConfigFolder() {
 
 std::filesystem::path QtPlatform::HomeFolder() {
   return ToPath(QDir::homePath());
+}
+
+// $XDG_DATA_HOME/kumomaru/versions and $XDG_STATE_HOME/kumomaru/unsaved, each
+// variable taken only when it is an absolute path, as the base directory
+// specification says; else ~/.local/share and ~/.local/state.
+std::filesystem::path QtPlatform::KeptFolder(Kept what) {
+  bool versions = what == Kept::Versions;
+  const char* variable = std::getenv(versions ? "XDG_DATA_HOME" : "XDG_STATE_HOME");
+  std::filesystem::path base;
+  if (variable != nullptr && variable[0] == '/') {
+    base = variable;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::filesystem::path homeFolder =
+        home != nullptr && home[0] == '/' ? std::filesystem::path(home) : HomeFolder();
+    base = homeFolder / ".local" / (versions ? "share" : "state");
+  }
+  return base / "kumomaru" / (versions ? "versions" : "unsaved");
 }
 
 bool QtPlatform::IsInstalled() {
