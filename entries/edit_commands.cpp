@@ -23,6 +23,7 @@ bool AddEntry(Document& doc, Platform& ui, std::u16string_view text) {
   }
   doc.items.emplace_back(text);
   doc.komento.emplace_back();
+  doc.modified = true;
   ui.AppendItem(text);
   SelectPosition(doc, ui, static_cast<Position>(Count(doc) - 1));
   return true;
@@ -56,12 +57,17 @@ void EditEntry(Document& doc, Platform& ui) {
     return;
   }
   doc.items[doc.selection] = answer;
+  doc.modified = true;
   ui.ReplaceItem(doc.selection, answer);
 }
 
 void StoreComment(Document& doc, Platform& ui) {
   if (HasSelection(doc)) {
-    doc.komento[doc.selection] = WithCrLf(ui.CommentText());
+    std::u16string text = WithCrLf(ui.CommentText());
+    if (text != doc.komento[doc.selection]) {
+      doc.komento[doc.selection] = std::move(text);
+      doc.modified = true;
+    }
     return;
   }
   ui.ShowMessage(u"コメントを入力する前に文字列を入力して下さい", Buttons::Ok);
@@ -95,6 +101,7 @@ void DeleteEntry(Document& doc, Platform& ui) {
   int next = Count(doc) >= 2 ? removed : 0;
   doc.komento.erase(doc.komento.begin() + removed);
   doc.items.erase(doc.items.begin() + removed);
+  doc.modified = true;
   ui.RemoveItem(removed);
 
   if (Count(doc) != 0) {
@@ -116,6 +123,7 @@ void ClearList(Document& doc, Platform& ui) {
   ui.SetCommentText(u"");
   ui.FocusList();
   doc.hasfile = 0;
+  doc.modified = false;
 }
 
 }  // namespace kumo

@@ -18,6 +18,9 @@ struct Document {
   std::vector<std::u16string> komento;  // komento[i] is the comment of items[i]; same size
   Position selection = -1;              // -1: nothing selected
   std::uint8_t hasfile = 0;             // 1 while Save may write without asking for a name
+  // The list changed since the last New, Open or Save: each command that
+  // changes items or komento sets it, and those three clear it.
+  bool modified = false;
 };
 
 inline int Count(const Document& doc) {

@@ -93,6 +93,22 @@ std::u16string Message(std::u16string_view first, const fs::path& file,
   return text;
 }
 
+// text with U+FFFD in place of each surrogate that has no partner.
+std::u16string WithoutLoneSurrogates(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out += text.substr(i++, 2);
+    } else {
+      out += c >= 0xD800 && c <= 0xDFFF ? u'\uFFFD' : c;
+    }
+  }
+  return out;
+}
+
 // The start of an entry as a message shows it: a broken character as U+FFFD,
 // a pair never split.
 std::u16string ShownEntry(std::u16string_view text) {
@@ -316,8 +332,35 @@ FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& u
   return DialogSettings(dialog, ui, kOpenFilter);
 }
 
+void KeepUnsaved(Document& doc, const FileDialogState& dialog, Platform& ui) {
+  if (!doc.modified) {
+    return;
+  }
+  fs::path folder = ui.KeptFolder(Kept::Unsaved);
+  EncodedList encoded = EncodeList(doc.items, doc.komento);
+  if (!encoded.ok) {
+    // A text no encoding holds would lose the whole list here: kept with
+    // U+FFFD in place of each lone surrogate instead.
+    std::vector<std::u16string> items = doc.items;
+    std::vector<std::u16string> komento = doc.komento;
+    for (auto* texts : {&items, &komento}) {
+      for (std::u16string& text : *texts) {
+        text = WithoutLoneSurrogates(text);
+      }
+    }
+    encoded = EncodeList(items, komento);
+  }
+  if (encoded.ok &&
+      KeepList(folder, dialog.FileName, encoded.bytes, KeptClock::now(), kUnsavedRule).ok) {
+    doc.modified = false;
+  }
+}
+
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui) {
   SaveOutcome outcome = WriteList(doc, dialog, ui);
+  if (outcome.result == SaveResult::Saved) {
+    doc.modified = false;
+  }
   if (!outcome.message.empty()) {
     ui.ShowMessage(outcome.message, Buttons::Ok);
   }
@@ -328,6 +371,7 @@ void Save(Document& doc, FileDialogState& dialog, Platform& ui) {
   SaveOutcome outcome = WriteList(doc, dialog, ui);
   if (outcome.result == SaveResult::Saved) {
     doc.hasfile = 1;
+    doc.modified = false;
   }
   if (!outcome.message.empty()) {
     ui.ShowMessage(outcome.message, Buttons::Ok);
@@ -342,6 +386,7 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
   switch (outcome.result) {
     case SaveResult::Saved:
       doc.hasfile = 1;
+      doc.modified = false;
       break;
     case SaveResult::Cancelled:
       break;
@@ -403,6 +448,7 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
     doc.komento.push_back(std::move(record.comment));
   }
   doc.selection = -1;
+  doc.modified = false;
   ui.SetCommentText(u"");
   ui.ShowItems(doc.items);
   bool complete = read.ok() || read.stop == ReadStop::TooManyRecords;

@@ -49,6 +49,12 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
 // Also for a file named on the command line or dropped onto the window.
 void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name);
 
+// The program is ending: a list changed since the last New, Open or Save is
+// written without a question into the platform's folder for unsaved lists,
+// named for the file in force (or as untitled), the newest 20 kept. Nothing
+// is told; a second call writes nothing more unless the list changed again.
+void KeepUnsaved(Document& doc, const FileDialogState& dialog, Platform& ui);
+
 // The settings the Save and the Open dialog are given.
 FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);
 FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& ui);

@@ -18,6 +18,7 @@ bool Checked(const App& app, Option option) {
 
 void Exit(App& app) {
   if (app.ui.ShowMessage(u"終了してよろしいですか？", Buttons::OkCancel) == Answer::Ok) {
+    OnProgramEnding(app);
     app.ui.Quit();
   }
 }
@@ -69,6 +70,14 @@ void OnFileDropped(App& app, const fs::path& file) {
 void OnLoad(App& app) {
   app.ui.SetPositionLabel(PositionText(app.doc));
   LoadSettings(app.options, app.ui);
+}
+
+void OnProgramEnding(App& app) {
+  // Out of memory here, the list is lost anyway; the program must still end.
+  try {
+    KeepUnsaved(app.doc, app.dialog, app.ui);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void OnListClick(App& app, Position pos) {
