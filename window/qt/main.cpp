@@ -6,6 +6,7 @@
 #include "window/events.h"
 #include "window/qt/frmkumomaru.h"
 #include "window/qt/qt_platform.h"
+#include "window/qt/session_end.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   platform.onQuit = [] { QCoreApplication::exit(0); };
   kumo::App app(platform);
   window.Attach(&app);
+  kumo::qt::WatchSessionEnd(application, app, [] { QCoreApplication::exit(0); });
   kumo::StartUpWith(app, line.listFile);
-  return QApplication::exec();
+  int status = QApplication::exec();
+  // However the loop ended (Exit, the close box, the session), a changed list is kept.
+  kumo::OnProgramEnding(app);
+  return status;
 }
