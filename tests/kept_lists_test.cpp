@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -16,12 +17,31 @@ namespace kumo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Names;
 using testing::ReadBytes;
 using namespace std::chrono_literals;
 
 // 2026-12-21 02:33:05.250 UTC.
 const KeptClock::time_point kWhen = KeptClock::time_point(1797820385250ms);
+
+// A name as UTF-8, the same on every system.
+std::string Text(const std::filesystem::path& name) {
+  std::u8string text = name.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The names in folder as UTF-8, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(Text(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Named(const std::filesystem::path& list, KeptClock::time_point when) {
+  return Text(KeptName(list, when));
+}
 
 class KeptLists : public ::testing::Test {
  protected:
@@ -41,21 +61,21 @@ class KeptLists : public ::testing::Test {
 };
 
 TEST_F(KeptLists, NamesSayWhichListAndWhen) {
-  fs::path here = temp.path / "住所.kum";
-  std::string tag = KeptName(here, kWhen).string().substr(31, 8);
-  EXPECT_EQ(KeptName(here, kWhen).string(), "住所 2026-12-21 02-33-05.250 " + tag + ".kum");
+  fs::path here = temp.path / fs::path(u8"住所.kum");
+  std::string tag = Named(here, kWhen).substr(31, 8);
+  EXPECT_EQ(Named(here, kWhen), "住所 2026-12-21 02-33-05.250 " + tag + ".kum");
   // The same name in another folder is another list.
   EXPECT_NE(KeptName(temp.path / "other" / "住所.kum", kWhen), KeptName(here, kWhen));
-  EXPECT_EQ(KeptName(temp.path / "LIST.KUM", kWhen).string().substr(0, 5), "LIST ");
-  EXPECT_EQ(KeptName(temp.path / "notes.txt", kWhen).string().substr(0, 10), "notes.txt ");
-  EXPECT_EQ(KeptName(fs::path(), kWhen).string().substr(0, 7), "無題 ");
+  EXPECT_EQ(Named(temp.path / "LIST.KUM", kWhen).substr(0, 5), "LIST ");
+  EXPECT_EQ(Named(temp.path / "notes.txt", kWhen).substr(0, 10), "notes.txt ");
+  EXPECT_EQ(Named(fs::path(), kWhen).substr(0, 7), "無題 ");
 }
 
 TEST_F(KeptLists, KeptListHoldsTheBytesInAFolderOnlyTheUserMayEnter) {
   fs::path list = temp.path / "list.kum";
   KeptResult kept = KeepList(folder, list, "\"a\",\"\",1\r\n", kWhen, kVersionsRule);
-  ASSERT_TRUE(kept.ok) << fs::path(kept.reason).string();
-  EXPECT_EQ(kept.file, folder / KeptName(list, kWhen));
+  ASSERT_TRUE(kept.ok) << Text(fs::path(kept.reason));
+  EXPECT_EQ(kept.file, folder / std::filesystem::path(KeptName(list, kWhen)));
   EXPECT_EQ(ReadBytes(kept.file), "\"a\",\"\",1\r\n");
 #ifndef _WIN32
   for (const fs::path& path : {folder, folder.parent_path(), kept.file}) {
@@ -69,7 +89,7 @@ TEST_F(KeptLists, KeptListHoldsTheBytesInAFolderOnlyTheUserMayEnter) {
   ASSERT_TRUE(again.ok);
   EXPECT_NE(again.file, kept.file);
   EXPECT_EQ(ReadBytes(again.file), "second");
-  EXPECT_EQ(Names(folder).size(), 2u);
+  EXPECT_EQ(NamesIn(folder).size(), 2u);
 }
 
 TEST_F(KeptLists, OldestGoFirstPerListAndBeyondTheWholeSize) {
@@ -81,27 +101,25 @@ TEST_F(KeptLists, OldestGoFirstPerListAndBeyondTheWholeSize) {
     ASSERT_TRUE(KeepList(folder, a, "a-" + std::to_string(i) + "-bytes", kWhen + i * 1s, rule).ok);
   }
   ASSERT_TRUE(KeepList(folder, b, std::string(10, 'b'), kWhen + 10s, rule).ok);
-  std::vector<std::string> expected = {
-      KeptName(a, kWhen + 2s).string(), KeptName(a, kWhen + 3s).string(),
-      KeptName(a, kWhen + 4s).string(), KeptName(b, kWhen + 10s).string()};
+  std::vector<std::string> expected = {Named(a, kWhen + 2s), Named(a, kWhen + 3s),
+                                       Named(a, kWhen + 4s), Named(b, kWhen + 10s)};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(folder), expected);
+  EXPECT_EQ(NamesIn(folder), expected);
   // A large one pushes out the oldest of every list, but never itself.
   ASSERT_TRUE(KeepList(folder, b, std::string(75, 'B'), kWhen + 11s, rule).ok);
-  expected = {KeptName(a, kWhen + 4s).string(), KeptName(b, kWhen + 10s).string(),
-              KeptName(b, kWhen + 11s).string()};
+  expected = {Named(a, kWhen + 4s), Named(b, kWhen + 10s), Named(b, kWhen + 11s)};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(folder), expected);
+  EXPECT_EQ(NamesIn(folder), expected);
   ASSERT_TRUE(KeepList(folder, a, std::string(500, 'A'), kWhen + 12s, rule).ok);
-  EXPECT_EQ(Names(folder), std::vector<std::string>{KeptName(a, kWhen + 12s).string()});
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{Named(a, kWhen + 12s)});
   // Counted for all lists together, as the unsaved lists are.
   fs::path other = temp.path / "unsaved";
   for (int i = 0; i < 4; ++i) {
     ASSERT_TRUE(KeepList(other, i % 2 ? a : b, "x", kWhen + i * 1s, {2, false, 0}).ok);
   }
-  expected = {KeptName(b, kWhen + 2s).string(), KeptName(a, kWhen + 3s).string()};
+  expected = {Named(b, kWhen + 2s), Named(a, kWhen + 3s)};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(other), expected);
+  EXPECT_EQ(NamesIn(other), expected);
 }
 
 TEST_F(KeptLists, OtherFilesInTheFolderAreLeftAlone) {
@@ -112,7 +130,7 @@ TEST_F(KeptLists, OtherFilesInTheFolderAreLeftAlone) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(KeepList(folder, list, "v", kWhen + i * 1s, {1, true, 1}).ok);
   }
-  EXPECT_EQ(Names(folder).size(), 3u);
+  EXPECT_EQ(NamesIn(folder).size(), 3u);
   EXPECT_EQ(ReadBytes(folder / "notes.kum"), "mine");
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakePlatform;
-using testing::Names;
 using Texts = std::vector<std::u16string>;
 
 constexpr std::u16string_view kExitQuestion = u"終了してよろしいですか？";
@@ -45,8 +44,16 @@ struct Session {
     OnMenuClick(app, MenuItem::menuend);
   }
 
+  // The kept lists' names, as UTF-8 on every system.
   std::vector<std::string> Kept() const {
-    return fs::exists(ui.unsavedFolder) ? Names(ui.unsavedFolder) : std::vector<std::string>{};
+    std::vector<std::string> names;
+    if (fs::exists(ui.unsavedFolder)) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(ui.unsavedFolder)) {
+        std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+      }
+    }
+    return names;
   }
 
   // The records of the one kept list, as "entry|comment".
@@ -56,7 +63,10 @@ struct Session {
       ADD_FAILURE() << kept.size() << " lists kept";
       return {};
     }
-    DecodedList read = DecodeList(testing::ReadBytes(ui.unsavedFolder / kept[0]), kMaxEntries);
+    DecodedList read =
+        DecodeList(testing::ReadBytes(ui.unsavedFolder /
+                                      fs::path(std::u8string(kept[0].begin(), kept[0].end()))),
+                   kMaxEntries);
     EXPECT_TRUE(read.ok());
     Texts records;
     for (const ListRecord& record : read.records) {
@@ -176,7 +186,7 @@ TEST_F(Unsaved, NothingIsKeptWithoutAChangeSinceNewOpenOrSave) {
 // The kept list is named for the file in force, and Open brings it back.
 TEST_F(Unsaved, AKeptListIsNamedForItsFileAndOpensAgain) {
   std::unique_ptr<Session> run = Start();
-  run->ui.saveAnswers.push_back(run->ui.homeFolder / "住所.kum");
+  run->ui.saveAnswers.push_back(run->ui.homeFolder / fs::path(u8"住所.kum"));
   OnMenuClick(run->app, MenuItem::menusave);
   run->Add(u"three");
   OnProgramEnding(run->app);
@@ -185,7 +195,8 @@ TEST_F(Unsaved, AKeptListIsNamedForItsFileAndOpensAgain) {
   EXPECT_EQ(kept[0].substr(0, 7), "住所 ");
 
   std::unique_ptr<Session> next = Start();
-  StartUpWith(next->app, run->ui.unsavedFolder / kept[0]);
+  StartUpWith(next->app,
+              run->ui.unsavedFolder / fs::path(std::u8string(kept[0].begin(), kept[0].end())));
   EXPECT_EQ(next->app.doc.items, (Texts{u"one", u"two", u"three"}));
   EXPECT_TRUE(next->ui.messages.empty());
 }
