@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -245,16 +246,22 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targe
 // A folder only this user can enter, for the copy of a file whose own folder
 // takes no new files: the user's cache folder, else a fresh one in the
 // system's temporary folder. made says whether it is new and removable.
-fs::path PrivateFolder(bool& made) {
-  made = false;
+// The user's cache folder, empty when the environment names none.
+fs::path CacheBase() {
   const char* cache = getenv("XDG_CACHE_HOME");
   const char* home = getenv("HOME");
-  fs::path base;
   if (cache != nullptr && cache[0] == '/') {
-    base = cache;
-  } else if (home != nullptr && home[0] == '/') {
-    base = fs::path(home) / ".cache";
+    return cache;
   }
+  if (home != nullptr && home[0] == '/') {
+    return fs::path(home) / ".cache";
+  }
+  return {};
+}
+
+fs::path PrivateFolder(bool& made) {
+  made = false;
+  fs::path base = CacheBase();
   if (!base.empty()) {
     fs::path folder = base / "kumomaru";
     mkdir(base.c_str(), 0700);
@@ -426,6 +433,35 @@ std::optional<FileIdentity> IdentityOf(const fs::path& file) {
     return std::nullopt;
   }
   return IdentityFrom(st);
+}
+
+std::vector<fs::path> LeftCopiesOf(const fs::path& requested) {
+  fs::path target = requested;
+  int error = 0;
+  FollowLinks(target, error);
+  std::vector<std::pair<std::int64_t, fs::path>> found;
+  fs::path cache = CacheBase();
+  for (const fs::path& folder : {FolderOf(target), cache.empty() ? cache : cache / "kumomaru"}) {
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr) {
+      continue;
+    }
+    while (dirent* entry = readdir(dir)) {
+      struct stat st {};
+      fs::path copy = folder / entry->d_name;
+      if (IsSpareName(entry->d_name, target, kCopyKind) && lstat(copy.c_str(), &st) == 0 &&
+          S_ISREG(st.st_mode)) {
+        found.emplace_back(IdentityFrom(st).modified, copy);
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
+  std::vector<fs::path> copies;
+  for (auto& [modified, copy] : found) {
+    copies.push_back(std::move(copy));
+  }
+  return copies;
 }
 
 WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {

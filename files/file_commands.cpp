@@ -32,6 +32,9 @@ constexpr std::u16string_view kChangedOnDisk =
     u"ファイルは読み込んだ後に変更されています。上書きしますか？";
 constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
 constexpr std::u16string_view kLargestFile = u"読み込めるのは 128 MiB までです。";
+constexpr std::u16string_view kCutSave =
+    u"このファイルの保存が途中で止まったことがあります。元の内容は次のファイルに残っています"
+    u"（不要になったら削除してください）。";
 constexpr std::u16string_view kVersionNotKept =
     u"保存する前の内容を以前の版として残せませんでした。保存はそのまま続けます。";
 
@@ -305,6 +308,21 @@ std::u16string StopReason(ReadStop stop) {
   return {};
 }
 
+// A save killed while it rewrote file in place may have cut it, or left the
+// new records followed by the old ones' tail, which may even read as a list:
+// its whole old content is in the copy that save left, named here.
+std::vector<std::u16string> LeftCopiesNotice(const fs::path& file) {
+  std::vector<fs::path> copies = LeftCopiesOf(file);
+  if (copies.empty()) {
+    return {};
+  }
+  std::vector<std::u16string> lines = {std::u16string(kCutSave)};
+  for (const fs::path& copy : copies) {
+    lines.push_back(DisplayName(copy));
+  }
+  return lines;
+}
+
 std::u16string DecodeMessage(const DecodedList& read, const fs::path& file) {
   if (read.stop == ReadStop::TooManyRecords) {
     return Message(u"文字列が多すぎるため、最初の " + Number(read.records.size()) +
@@ -318,6 +336,9 @@ std::u16string DecodeMessage(const DecodedList& read, const fs::path& file) {
   if (!read.records.empty()) {
     details.push_back(u"それより前の " + Number(read.records.size()) +
                       u" 個の文字列はリストに読み込みました。");
+  }
+  for (std::u16string& line : LeftCopiesNotice(file)) {
+    details.push_back(std::move(line));
   }
   return Message(kReadFailed, file, details);
 }
@@ -463,6 +484,10 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
   ui.ShowMainWindow(true);
   if (!read.ok()) {
     ui.ShowMessage(DecodeMessage(read, dialog.FileName), Buttons::Ok);
+  } else if (std::vector<std::u16string> notice = LeftCopiesNotice(dialog.FileName);
+             !notice.empty()) {
+    ui.ShowMessage(Message(notice[0], dialog.FileName, {notice.begin() + 1, notice.end()}),
+                   Buttons::Ok);
   }
   if (complete) {
     ui.FocusList();
