@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/gui/gui_support.h"
 #include "window/qt/session_end.h"
@@ -107,6 +110,38 @@ class SafetyNetTest : public QObject {
     raise(SIGHUP);
     QTRY_VERIFY(ended);
     QCOMPARE(Contents(Unsaved()).size(), 1);
+  }
+
+  // A name that is no UTF-8 (here Latin-1) shows in the dialog as the
+  // toolkit decodes it, and still opens, and Save writes back to it.
+  void aNameThatIsNoUtf8OpensFromTheDialog() {
+    QByteArray name = QFile::encodeName(folder->path()) + "/caf\xE9.kum";
+    {
+      std::ofstream out(name.toStdString(), std::ios::binary);
+      out << "\"abc\",\"\",1\r\n";
+    }
+    QString shown = QFile::decodeName(name);
+    WhenModal([shown](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (edit == nullptr) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return;
+      }
+      edit->setText(shown);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    Press(Qt::Key_O);
+    QVERIFY(WaitForNoModal());
+    QCOMPARE(UnexpectedModals(), QStringList());
+    QCOMPARE(program->app.doc.items, std::vector<std::u16string>{u"abc"});
+    QCOMPARE(program->app.doc.hasfile, 1);
+    Add("def", "");
+    Press(Qt::Key_S);
+    QVERIFY(WaitForNoModal());
+    std::ifstream in(name.toStdString(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QCOMPARE(bytes, std::string("\"abc\",\"\",1\r\n\"def\",\"\",2\r\n"));
   }
 
   void twoSavesLeaveOneVersionHoldingTheFirst() {
