@@ -114,6 +114,10 @@ void HandOverClipboard() {
 }
 
 int KeepClipboard(int argc, char** argv) {
+  // Only ever fed by the program itself, never by a terminal.
+  if (isatty(0)) {
+    return 2;
+  }
   // Not a client of the session manager, and always on X11: the keeper
   // exists for the X11 clipboard alone.
   unsetenv("SESSION_MANAGER");
