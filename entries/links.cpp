@@ -1,7 +1,7 @@
 #include "entries/links.h"
 
-#include "entries/text.h"
 #include "search/link_chars.h"
+#include "entries/text.h"
 
 namespace kumo {
 

@@ -243,9 +243,6 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targe
   closedir(dir);
 }
 
-// A folder only this user can enter, for the copy of a file whose own folder
-// takes no new files: the user's cache folder, else a fresh one in the
-// system's temporary folder. made says whether it is new and removable.
 // The user's cache folder, empty when the environment names none.
 fs::path CacheBase() {
   const char* cache = getenv("XDG_CACHE_HOME");
@@ -259,6 +256,9 @@ fs::path CacheBase() {
   return {};
 }
 
+// A folder only this user can enter, for the copy of a file whose own folder
+// takes no new files: the user's cache folder, else a fresh one in the
+// system's temporary folder. made says whether it is new and removable.
 fs::path PrivateFolder(bool& made) {
   made = false;
   fs::path base = CacheBase();

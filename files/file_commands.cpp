@@ -210,7 +210,6 @@ SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platf
       written = WriteFileAtomically(target, encoded.bytes);
     }
   }
-
   if (!encoded.ok) {
     std::size_t i = encoded.failedRecord;
     return {SaveResult::Failed,

@@ -23,15 +23,19 @@ void Exit(App& app) {
   }
 }
 
-// Runs one handler so that memory running out inside it ends it alone: the
-// list as the handler left it stays, and the user is told. Every command
-// changes the list only once what it needs is allocated, so that is the
-// list as it was.
+// Runs one handler so that memory running out inside it ends it alone, and
+// the user is told. The commands allocate before they change the list, so it
+// stays as it was; an entry whose comment could not be added is taken back,
+// by shrinking alone, which needs no memory.
 template <typename Handler>
 void Guarded(App& app, Handler handler) {
   try {
     handler();
   } catch (const std::bad_alloc&) {
+    Document& doc = app.doc;
+    std::size_t both = std::min(doc.items.size(), doc.komento.size());
+    doc.items.resize(both);
+    doc.komento.resize(both);
     app.ui.ShowMessage(u"メモリが足りないため、操作を中止しました。\r\nリストはそのままです。",
                        Buttons::Ok);
   }
