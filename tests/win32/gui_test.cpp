@@ -780,6 +780,14 @@ void CheckFiles(const Target& target, const Controls& c, const std::wstring& scr
     SendMessageW(target.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.list), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(c.list));
     CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"and the comments");
+    // Saved again over itself: the content it replaces becomes an earlier version.
+    int versions = KeptCount(L"versions");
+    Activate(target);
+    remote::Chord(VK_CONTROL, 'S');
+    Check(remote::WaitUntil([&] { return KeptCount(L"versions") == versions + 1; }) &&
+              remote::WaitForDialog(target, L"クモ丸", 500) == nullptr,
+          L"Save over the file keeps its old content as an earlier version, asking nothing",
+          Number(KeptCount(L"versions") - versions) + L" kept");
   }
 }
 
@@ -866,7 +874,6 @@ void CheckExit(Target& target) {
   Check(remote::WaitForExit(target, 3000), L"OK ends the program");
   Check(KeptCount(L"unsaved") == kept + 1, L"Exit keeps the changed list in the unsaved folder",
         Number(KeptCount(L"unsaved")) + L" kept");
-  Check(KeptCount(L"versions") > 0, L"the saves kept earlier versions");
 }
 
 // The session ending asks nothing and keeps a changed list; a list with no
