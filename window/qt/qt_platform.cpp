@@ -334,8 +334,8 @@ std::filesystem::path QtPlatform::HomeFolder() {
 }
 
 // $XDG_DATA_HOME/kumomaru/versions and $XDG_STATE_HOME/kumomaru/unsaved, each
-// variable taken only when it is an absolute path, as the base directory
-// specification says; else ~/.local/share and ~/.local/state.
+// variable taken only when it holds an absolute path (a relative one is to be
+// ignored); else ~/.local/share and ~/.local/state.
 std::filesystem::path QtPlatform::KeptFolder(Kept what) {
   bool versions = what == Kept::Versions;
   const char* variable = std::getenv(versions ? "XDG_DATA_HOME" : "XDG_STATE_HOME");
