@@ -171,6 +171,8 @@ FileTimes TimeOpenAndSave(Program& program, const Document& sample, int runs) {
   fs::path folder =
       fs::temp_directory_path() / ("kumomaru-window-bench-" + std::to_string(getpid()));
   fs::create_directories(folder);
+  // Save keeps the file's earlier version, here and not among the user's own.
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder / "data").string()));
   std::string bytes = EncodeList(sample.items, sample.komento).bytes;
   fs::path file = folder / "list.kum";
   auto median = [runs](const std::function<double()>& once) {

@@ -115,12 +115,15 @@ void Apply(Document& doc, FileDialogState& file, Platform& ui, Step& step) {
       doc.komento.swap(step.komento);
       std::swap(doc.hasfile, step.hasfile);
       if (step.file) {
-        std::swap(file, *step.file);
+        // The file in force goes back; what was told this run stays told.
+        std::swap(file.FileName, step.file->FileName);
+        std::swap(file.seen, step.file->seen);
       }
       ui.ShowItems(doc.items);
       break;
   }
   std::swap(doc.selection, step.selection);
+  doc.modified = true;
   SelectPosition(doc, ui, doc.selection);
 }
 
@@ -187,6 +190,7 @@ void AppendEntry(Document& doc, Platform& ui, std::u16string_view text) {
   step.kind = Step::Kind::Inserted;
   step.pos = static_cast<Position>(Count(doc) - 1);
   Record(doc, std::move(step));
+  doc.modified = true;
   ui.AppendItem(text);
 }
 
@@ -197,6 +201,7 @@ void ReplaceEntry(Document& doc, Platform& ui, Position pos, std::u16string_view
   step.text = text;
   doc.items[pos].swap(step.text);
   Record(doc, std::move(step));
+  doc.modified = true;
   ui.ReplaceItem(pos, doc.items[pos]);
 }
 
@@ -209,6 +214,7 @@ void EraseEntry(Document& doc, Platform& ui, Position pos) {
   doc.komento.erase(doc.komento.begin() + pos);
   doc.items.erase(doc.items.begin() + pos);
   Record(doc, std::move(step));
+  doc.modified = true;
   ui.RemoveItem(pos);
 }
 
@@ -221,6 +227,7 @@ void SetComment(Document& doc, Position pos, std::u16string comment) {
   bool typing = history.commentOpen && !history.undo.empty() &&
                 history.undo.back().kind == Step::Kind::Comment && history.undo.back().pos == pos;
   stored.swap(comment);
+  doc.modified = true;
   if (!typing) {
     Step step;
     step.kind = Step::Kind::Comment;
@@ -252,6 +259,7 @@ void ReplaceAll(Document& doc, Platform& ui, std::vector<std::u16string> items,
     Record(doc, std::move(step));
   }
   doc.selection = -1;
+  doc.modified = false;  // New and Open start the list afresh
   ui.ShowItems(doc.items);
   ShowSelection(doc, ui);
 }

@@ -24,6 +24,9 @@ struct Document {
   Position selection = -1;              // -1: nothing selected
   std::uint8_t hasfile = 0;             // 1 while Save may write without asking for a name
   History history = {};                 // of the changes below
+  // The list changed since the last New, Open or Save: the operations below
+  // set it, ReplaceAll (New, Open) and a successful Save clear it.
+  bool modified = false;
 };
 
 inline int Count(const Document& doc) {

@@ -25,6 +25,7 @@ struct FileDialogState {
   fs::path FileName;  // the name last confirmed in either dialog; empty at start
   // The file as this window last read or wrote it, to notice another's change before Save.
   std::optional<FileIdentity> seen = std::nullopt;
+  bool versionFailureShown = false;  // an earlier version that could not be kept is told once a run
 };
 
 // One change, holding the document's other state: applying it swaps that with

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_path.h"
 
@@ -31,5 +32,10 @@ struct WriteResult {
 // content is put beside it or in a private folder. A file nobody may write is
 // refused. On failure target holds its old content, or keptCopy does.
 WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes);
+
+// The copies of target's old content that killed in-place rewrites left,
+// beside it or in the private folder, newest first: where a file cut by one
+// has its whole old content. None on Windows, which never rewrites in place.
+std::vector<fs::path> LeftCopiesOf(const fs::path& target);
 
 }  // namespace kumo

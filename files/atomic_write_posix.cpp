@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -78,12 +79,15 @@ bool OverwriteWith(int fd, std::string_view bytes) {
          fsync(fd) == 0;
 }
 
-// The whole content of fd, read from its start.
-bool ReadAll(int fd, std::string& out) {
-  out.clear();
+// Copies the whole content of from, read from its start, into to, a piece at
+// a time so that memory stays small whatever the size: appended to a fresh
+// to, else written over its start. to is cut where the content ends and
+// flushed to disk.
+bool CopyContent(int from, int to, bool fresh) {
   char buffer[1 << 16];
+  off_t at = 0;
   for (;;) {
-    ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(out.size()));
+    ssize_t n = pread(from, buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -91,10 +95,31 @@ bool ReadAll(int fd, std::string& out) {
       return false;
     }
     if (n == 0) {
-      return true;
+      return ftruncate(to, at) == 0 && fsync(to) == 0;
     }
-    out.append(buffer, static_cast<std::size_t>(n));
+    std::string_view piece(buffer, static_cast<std::size_t>(n));
+    if (!(fresh ? WriteAll(to, piece) : WriteAll(to, piece, at))) {
+      return false;
+    }
+    at += n;
   }
+}
+
+// The kernel's protected_symlinks rule, kept whether or not the kernel
+// applies it: in a sticky folder that anyone may write, a link is followed
+// only by its owner or when the folder's owner owns it, root included, so
+// that another user cannot lead a save into a file of their choosing.
+bool MayFollow(const fs::path& link, const struct stat& st) {
+  if (st.st_uid == geteuid()) {
+    return true;
+  }
+  struct stat folder {};
+  fs::path parent = link.parent_path();
+  if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0) {
+    return false;
+  }
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
 }
 
 // Follows links at the end of path until a name that is no link; that name
@@ -108,6 +133,10 @@ bool FollowLinks(fs::path& path, int& error) {
     }
     if (!S_ISLNK(st.st_mode)) {
       return true;
+    }
+    if (!MayFollow(path, st)) {
+      error = EACCES;
+      return false;
     }
     std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
     ssize_t n = readlink(path.c_str(), to.data(), to.size());
@@ -214,19 +243,25 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target, uid_t targe
   closedir(dir);
 }
 
+// The user's cache folder, empty when the environment names none.
+fs::path CacheBase() {
+  const char* cache = getenv("XDG_CACHE_HOME");
+  const char* home = getenv("HOME");
+  if (cache != nullptr && cache[0] == '/') {
+    return cache;
+  }
+  if (home != nullptr && home[0] == '/') {
+    return fs::path(home) / ".cache";
+  }
+  return {};
+}
+
 // A folder only this user can enter, for the copy of a file whose own folder
 // takes no new files: the user's cache folder, else a fresh one in the
 // system's temporary folder. made says whether it is new and removable.
 fs::path PrivateFolder(bool& made) {
   made = false;
-  const char* cache = getenv("XDG_CACHE_HOME");
-  const char* home = getenv("HOME");
-  fs::path base;
-  if (cache != nullptr && cache[0] == '/') {
-    base = cache;
-  } else if (home != nullptr && home[0] == '/') {
-    base = fs::path(home) / ".cache";
-  }
+  fs::path base = CacheBase();
   if (!base.empty()) {
     fs::path folder = base / "kumomaru";
     mkdir(base.c_str(), 0700);
@@ -333,11 +368,6 @@ struct Copy {
 };
 
 Copy CopyAside(int fd, const fs::path& target, int& error) {
-  std::string content;
-  if (!ReadAll(fd, content)) {
-    error = errno;
-    return {};
-  }
   Copy copy;
   copy.fd = CreateSpare(FolderOf(target), target, kCopyKind, copy.path);
   if (copy.fd < 0) {
@@ -348,7 +378,7 @@ Copy CopyAside(int fd, const fs::path& target, int& error) {
     error = errno;
     return {};
   }
-  if (!WriteAll(copy.fd, content) || fsync(copy.fd) != 0) {
+  if (!CopyContent(fd, copy.fd, true)) {
     error = errno;
     close(copy.fd);
     unlink(copy.path.c_str());
@@ -387,8 +417,7 @@ WriteResult WriteInPlace(const fs::path& target, std::string_view bytes) {
     return {true, {}, {}, IdentityFrom(now)};
   }
   error = errno;
-  std::string old;
-  if (ReadAll(copy.fd, old) && OverwriteWith(file.fd, old)) {
+  if (CopyContent(copy.fd, file.fd, false)) {
     RemoveCopy(copy);
     return Failure(error);
   }
@@ -404,6 +433,35 @@ std::optional<FileIdentity> IdentityOf(const fs::path& file) {
     return std::nullopt;
   }
   return IdentityFrom(st);
+}
+
+std::vector<fs::path> LeftCopiesOf(const fs::path& requested) {
+  fs::path target = requested;
+  int error = 0;
+  FollowLinks(target, error);
+  std::vector<std::pair<std::int64_t, fs::path>> found;
+  fs::path cache = CacheBase();
+  for (const fs::path& folder : {FolderOf(target), cache.empty() ? cache : cache / "kumomaru"}) {
+    DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (dir == nullptr) {
+      continue;
+    }
+    while (dirent* entry = readdir(dir)) {
+      struct stat st {};
+      fs::path copy = folder / entry->d_name;
+      if (IsSpareName(entry->d_name, target, kCopyKind) && lstat(copy.c_str(), &st) == 0 &&
+          S_ISREG(st.st_mode)) {
+        found.emplace_back(IdentityFrom(st).modified, copy);
+      }
+    }
+    closedir(dir);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
+  std::vector<fs::path> copies;
+  for (auto& [modified, copy] : found) {
+    copies.push_back(std::move(copy));
+  }
+  return copies;
 }
 
 WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {

@@ -245,4 +245,8 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   return {true, {}, {}, IdentityOf(target).value_or(FileIdentity{})};
 }
 
+std::vector<fs::path> LeftCopiesOf(const fs::path&) {
+  return {};  // every save here renames a whole new file into place
+}
+
 }  // namespace kumo

@@ -13,6 +13,7 @@
 #include "files/atomic_write.h"
 #include "files/codepage.h"
 #include "files/folders.h"
+#include "files/kept_lists.h"
 #include "files/list_file.h"
 #include "files/read_file.h"
 
@@ -31,6 +32,11 @@ constexpr std::u16string_view kChangedOnDisk =
     u"ファイルは読み込んだ後に変更されています。上書きしますか？";
 constexpr std::u16string_view kCopyKept = u"元の内容は次のファイルに残してあります。";
 constexpr std::u16string_view kLargestFile = u"読み込めるのは 128 MiB までです。";
+constexpr std::u16string_view kCutSave =
+    u"このファイルの保存が途中で止まったことがあります。元の内容は次のファイルに残っています"
+    u"（不要になったら削除してください）。";
+constexpr std::u16string_view kVersionNotKept =
+    u"保存する前の内容を以前の版として残せませんでした。保存はそのまま続けます。";
 
 // The wait cursor until End, or for as long as it lives.
 struct BusyCursor {
@@ -90,6 +96,22 @@ std::u16string Message(std::u16string_view first, const fs::path& file,
   return text;
 }
 
+// text with U+FFFD in place of each surrogate that has no partner.
+std::u16string WithoutLoneSurrogates(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out += text.substr(i++, 2);
+    } else {
+      out += c >= 0xD800 && c <= 0xDFFF ? u'\uFFFD' : c;
+    }
+  }
+  return out;
+}
+
 // The start of an entry as a message shows it: a broken character as U+FFFD,
 // a pair never split.
 std::u16string ShownEntry(std::u16string_view text) {
@@ -136,7 +158,35 @@ bool MayOverwrite(const FileDialogState& dialog, Platform& ui) {
   return ui.ShowMessage(kChangedOnDisk, Buttons::OkCancel) == Answer::Ok;
 }
 
-SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+struct FileBytes {
+  std::optional<std::string> bytes;
+  std::u16string reason;  // why there are none
+};
+
+FileBytes ReadFileBytes(const fs::path& file);
+
+// Keeps the content target holds now as an earlier version, when it is a
+// file; says why not, or nothing when it was kept or there was nothing to keep.
+std::u16string KeepVersion(const fs::path& target, Platform& ui) {
+  std::error_code error;
+  if (!fs::is_regular_file(target, error)) {
+    return {};
+  }
+  fs::path folder = ui.KeptFolder(Kept::Versions);
+  if (folder.empty()) {
+    return {};
+  }
+  FileBytes old = ReadFileBytes(target);
+  if (!old.bytes) {
+    return Message(kVersionNotKept, folder, {old.reason});
+  }
+  KeptResult kept = KeepList(folder, target, *old.bytes, KeptClock::now(), kVersionsRule);
+  return kept.ok ? std::u16string() : Message(kVersionNotKept, folder, {kept.reason});
+}
+
+// WriteList, with why an earlier version could not be kept in versionNotKept.
+SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platform& ui,
+                             std::u16string& versionNotKept) {
   // The file in force changes only when the list has been written to the new one.
   fs::path target = dialog.FileName;
   if (doc.hasfile == 0) {
@@ -154,7 +204,9 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
   {
     BusyCursor busy(ui);
     encoded = EncodeList(doc.items, doc.komento);
-    if (encoded.ok) {
+    // A file larger than Open reads would lose the whole list: never written.
+    if (encoded.ok && encoded.bytes.size() <= kMaxListFileBytes) {
+      versionNotKept = KeepVersion(target, ui);
       written = WriteFileAtomically(target, encoded.bytes);
     }
   }
@@ -165,6 +217,13 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
                     {Number(i + 1) + u" 番目の文字列「" + ShownEntry(doc.items[i]) +
                      (encoded.failedInComment ? u"」のコメント" : u"」") +
                      u"に保存できない文字があります。"})};
+  }
+  if (encoded.ok && encoded.bytes.size() > kMaxListFileBytes) {
+    // Rounded up, so that a file just over the limit never reads as 128.
+    std::size_t mib = (encoded.bytes.size() + (std::size_t{1} << 20) - 1) >> 20;
+    return {SaveResult::Failed, Message(kSaveFailed, target,
+                                        {u"ファイルが大きすぎます。保存すると " + Number(mib) +
+                                         u" MiB になりますが、読み込めるのは 128 MiB までです。"})};
   }
   if (!written.ok) {
     std::vector<std::u16string> details = {written.reason};
@@ -178,10 +237,19 @@ SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui
   return {SaveResult::Saved, {}};
 }
 
-struct FileBytes {
-  std::optional<std::string> bytes;
-  std::u16string reason;  // why there are none
-};
+SaveOutcome WriteList(const Document& doc, FileDialogState& dialog, Platform& ui) {
+  std::u16string versionNotKept;
+  SaveOutcome outcome = WriteListKeeping(doc, dialog, ui, versionNotKept);
+  // Told with the save's own message, when the window is back.
+  if (!versionNotKept.empty() && !dialog.versionFailureShown) {
+    dialog.versionFailureShown = true;
+    if (!outcome.message.empty()) {
+      outcome.message += std::u16string(crlf) + std::u16string(crlf);
+    }
+    outcome.message += versionNotKept;
+  }
+  return outcome;
+}
 
 // The whole content of a regular file. Anything else (a folder, a fifo, a
 // device) is refused before it is opened, so that nothing blocks.
@@ -239,6 +307,21 @@ std::u16string StopReason(ReadStop stop) {
   return {};
 }
 
+// A save killed while it rewrote file in place may have cut it, or left the
+// new records followed by the old ones' tail, which may even read as a list:
+// its whole old content is in the copy that save left, named here.
+std::vector<std::u16string> LeftCopiesNotice(const fs::path& file) {
+  std::vector<fs::path> copies = LeftCopiesOf(file);
+  if (copies.empty()) {
+    return {};
+  }
+  std::vector<std::u16string> lines = {std::u16string(kCutSave)};
+  for (const fs::path& copy : copies) {
+    lines.push_back(DisplayName(copy));
+  }
+  return lines;
+}
+
 std::u16string DecodeMessage(const DecodedList& read, const fs::path& file) {
   if (read.stop == ReadStop::TooManyRecords) {
     return Message(u"文字列が多すぎるため、最初の " + Number(read.records.size()) +
@@ -253,6 +336,9 @@ std::u16string DecodeMessage(const DecodedList& read, const fs::path& file) {
     details.push_back(u"それより前の " + Number(read.records.size()) +
                       u" 個の文字列はリストに読み込みました。");
   }
+  for (std::u16string& line : LeftCopiesNotice(file)) {
+    details.push_back(std::move(line));
+  }
   return Message(kReadFailed, file, details);
 }
 
@@ -266,8 +352,35 @@ FileDialogSettings OpenDialogSettings(const FileDialogState& dialog, Platform& u
   return DialogSettings(dialog, ui, kOpenFilter);
 }
 
+void KeepUnsaved(Document& doc, const FileDialogState& dialog, Platform& ui) {
+  if (!doc.modified) {
+    return;
+  }
+  fs::path folder = ui.KeptFolder(Kept::Unsaved);
+  EncodedList encoded = EncodeList(doc.items, doc.komento);
+  if (!encoded.ok) {
+    // A text no encoding holds would lose the whole list here: kept with
+    // U+FFFD in place of each lone surrogate instead.
+    std::vector<std::u16string> items = doc.items;
+    std::vector<std::u16string> komento = doc.komento;
+    for (auto* texts : {&items, &komento}) {
+      for (std::u16string& text : *texts) {
+        text = WithoutLoneSurrogates(text);
+      }
+    }
+    encoded = EncodeList(items, komento);
+  }
+  if (encoded.ok &&
+      KeepList(folder, dialog.FileName, encoded.bytes, KeptClock::now(), kUnsavedRule).ok) {
+    doc.modified = false;
+  }
+}
+
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui) {
   SaveOutcome outcome = WriteList(doc, dialog, ui);
+  if (outcome.result == SaveResult::Saved) {
+    doc.modified = false;
+  }
   if (!outcome.message.empty()) {
     ui.ShowMessage(outcome.message, Buttons::Ok);
   }
@@ -278,6 +391,7 @@ void Save(Document& doc, FileDialogState& dialog, Platform& ui) {
   SaveOutcome outcome = WriteList(doc, dialog, ui);
   if (outcome.result == SaveResult::Saved) {
     doc.hasfile = 1;
+    doc.modified = false;
   }
   if (!outcome.message.empty()) {
     ui.ShowMessage(outcome.message, Buttons::Ok);
@@ -292,6 +406,7 @@ void SaveAs(Document& doc, FileDialogState& dialog, Platform& ui) {
   switch (outcome.result) {
     case SaveResult::Saved:
       doc.hasfile = 1;
+      doc.modified = false;
       break;
     case SaveResult::Cancelled:
       break;
@@ -366,6 +481,10 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
   ui.ShowMainWindow(true);
   if (!read.ok()) {
     ui.ShowMessage(DecodeMessage(read, dialog.FileName), Buttons::Ok);
+  } else if (std::vector<std::u16string> notice = LeftCopiesNotice(dialog.FileName);
+             !notice.empty()) {
+    ui.ShowMessage(Message(notice[0], dialog.FileName, {notice.begin() + 1, notice.end()}),
+                   Buttons::Ok);
   }
   if (complete) {
     ui.FocusList();

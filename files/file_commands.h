@@ -20,6 +20,9 @@ inline constexpr std::uintmax_t kMaxListFileBytes = std::uintmax_t{128} << 20;
 
 // Writes the list, asking for a name when hasfile is 0; true only when the dialog was cancelled.
 // A failed write is told in a message box and leaves the list and the old file as they were.
+// Before an existing file is replaced, its old content is kept as an earlier
+// version in the platform's folder for them; a version that cannot be kept
+// never stops the save, and is told once a run.
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui);
 // Save: writes to the file in force, or asks for a name. hasfile becomes 1 after
 // a write, and stays as it was when the dialog is cancelled or the write fails.
@@ -37,6 +40,12 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui);
 // records replace the list, with the same messages; the window ends shown.
 // Also for a file named on the command line or dropped onto the window.
 void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name);
+
+// The program is ending: a list changed since the last New, Open or Save is
+// written without a question into the platform's folder for unsaved lists,
+// named for the file in force (or as untitled), the newest 20 kept. Nothing
+// is told; a second call writes nothing more unless the list changed again.
+void KeepUnsaved(Document& doc, const FileDialogState& dialog, Platform& ui);
 
 // The settings the Save and the Open dialog are given.
 FileDialogSettings SaveDialogSettings(const FileDialogState& dialog, Platform& ui);

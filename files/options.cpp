@@ -5,8 +5,9 @@
 
 namespace kumo {
 
-void SaveSettings(Options& options, Platform& ui) {
-  if (WriteSettings(PortableFolder(ui), ui.UserConfigFolder(), options.flags)) {
+void SaveSettings(Options& options, Platform& ui, Option changed) {
+  int i = static_cast<int>(changed);
+  if (WriteSetting(PortableFolder(ui), ui.UserConfigFolder(), i, options.flags[i])) {
     return;
   }
   // The toggle stays in force; saying so at every toggle would only nag.

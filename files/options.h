@@ -19,7 +19,8 @@ struct Options {
   bool saveFailureShown = false;             // the user is told once per run
 };
 
-// Writes the flags to the settings file; when it cannot, says so once per run.
-void SaveSettings(Options& options, Platform& ui);
+// Writes the option's flag into the settings file as it is on disk now; when
+// it cannot, says so once per run.
+void SaveSettings(Options& options, Platform& ui, Option changed);
 
 }  // namespace kumo

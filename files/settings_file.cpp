@@ -2,6 +2,14 @@
 
 #include <system_error>
 
+#ifdef _WIN32
+#include "platform/win32_api.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "files/atomic_write.h"
 #include "files/folders.h"
 #include "files/read_file.h"
@@ -44,6 +52,32 @@ fs::path SettingsFileIn(const fs::path& folder) {
 bool HoldsFile(const fs::path& folder) {
   std::error_code error;
   return !folder.empty() && fs::exists(SettingsFileIn(folder), error);
+}
+
+// Whether a save may replace this existing file, by the rule the saves keep:
+// the user may write it, and on POSIX systems root is refused a file with no
+// write permission for anyone; on Windows the read-only attribute refuses.
+bool MayReplace(const fs::path& file) {
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesW(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+#else
+  struct stat st {};
+  return stat(file.c_str(), &st) == 0 && faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
+         (geteuid() != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0);
+#endif
+}
+
+// Whether the saves go to the program folder rather than the user's.
+bool SavesGoToProgramFolder(const fs::path& programFolder, const fs::path& userFolder) {
+  if (programFolder.empty()) {
+    return false;
+  }
+  if (HoldsFile(programFolder)) {
+    return MayReplace(SettingsFileIn(programFolder));
+  }
+  // With the program folder's file missing, the user's is the only one to read.
+  return !HoldsFile(userFolder) || FolderAcceptsWrites(programFolder);
 }
 
 }  // namespace
@@ -113,9 +147,7 @@ std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder, const fs:
 }
 
 SettingsFlags ReadSavedSettings(const fs::path& programFolder, const fs::path& userFolder) {
-  // With one file only, the order does not matter; spare the program folder a probe.
-  bool programFirst =
-      !(HoldsFile(programFolder) && HoldsFile(userFolder)) || FolderAcceptsWrites(programFolder);
+  bool programFirst = SavesGoToProgramFolder(programFolder, userFolder);
   for (const fs::path& file : SettingsReadOrder(programFolder, userFolder, programFirst)) {
     if (std::optional<std::string> bytes = ReadSettingsBytes(file)) {
       return ParseSettings(*bytes);
@@ -127,7 +159,8 @@ SettingsFlags ReadSavedSettings(const fs::path& programFolder, const fs::path& u
 bool WriteSettings(const fs::path& programFolder, const fs::path& userFolder,
                    const SettingsFlags& flags) {
   std::string line = FormatSettingsLine(flags);
-  if (!programFolder.empty() && WriteFileAtomically(SettingsFileIn(programFolder), line).ok) {
+  if (SavesGoToProgramFolder(programFolder, userFolder) &&
+      WriteFileAtomically(SettingsFileIn(programFolder), line).ok) {
     return true;
   }
   if (userFolder.empty()) {
@@ -136,6 +169,12 @@ bool WriteSettings(const fs::path& programFolder, const fs::path& userFolder,
   std::error_code error;
   fs::create_directories(userFolder, error);
   return WriteFileAtomically(SettingsFileIn(userFolder), line).ok;
+}
+
+bool WriteSetting(const fs::path& programFolder, const fs::path& userFolder, int index, int value) {
+  SettingsFlags flags = ReadSavedSettings(programFolder, userFolder);
+  flags[index] = value;
+  return WriteSettings(programFolder, userFolder, flags);
 }
 
 }  // namespace kumo

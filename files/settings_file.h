@@ -43,12 +43,19 @@ std::vector<fs::path> SettingsReadOrder(const fs::path& programFolder, const fs:
                                         bool programFolderWritable);
 
 // The flags as last saved, all 0 when no settings file can be read. The
-// program folder is probed for writing only when both folders hold a file.
+// program folder comes first when the saves go there: its file may be
+// written, or it has none and the folder takes files (probed only when both
+// folders hold a file), so that what is read is what the toggles wrote.
 SettingsFlags ReadSavedSettings(const fs::path& programFolder, const fs::path& userFolder);
 
 // Replaces the settings file in the program folder, or, when that fails, in the
 // user's folder (created as needed). False when neither could be written.
 bool WriteSettings(const fs::path& programFolder, const fs::path& userFolder,
                    const SettingsFlags& flags);
+
+// Sets the value at index in the settings as they are on disk now and writes
+// them back, so that a change another window saved meanwhile stays. False
+// when it could not be written.
+bool WriteSetting(const fs::path& programFolder, const fs::path& userFolder, int index, int value);
 
 }  // namespace kumo

@@ -56,6 +56,12 @@ enum class MenuItem {
   menuver,
 };
 
+// The lists the program keeps on the user's behalf, each kind in a folder of its own.
+enum class Kept {
+  Versions,  // the old content of a list file that a save replaced
+  Unsaved,   // a list changed but not saved when the program ended
+};
+
 // What the file dialog is set to before each use.
 struct FileDialogSettings {
   std::u16string defaultExt;  // appended when the name has none, e.g. ".kum"
@@ -145,6 +151,9 @@ class Platform {
   virtual fs::path UserConfigFolder() = 0;
   // The user's home folder.
   virtual fs::path HomeFolder() = 0;
+  // The user's own folder for the kept lists of a kind (it may not exist yet); empty when there is
+  // none.
+  virtual fs::path KeptFolder(Kept what) = 0;
   // Whether this copy was installed into the system (a package, "make install")
   // rather than run from a folder of its own; an installed copy never writes
   // into its program folder.

@@ -36,6 +36,7 @@ class StubPlatform : public Platform {
   bool OpenUrl(std::u16string_view) override { return false; }
   fs::path ProgramFolder() override { return {}; }
   fs::path UserConfigFolder() override { return {}; }
+  fs::path KeptFolder(Kept) override { return {}; }
   fs::path HomeFolder() override { return {}; }
   bool IsInstalled() override { return false; }
 };

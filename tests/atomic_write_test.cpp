@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -360,6 +362,45 @@ TEST_F(AtomicWrite, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
   EXPECT_EQ(running.text, "ok");
   EXPECT_EQ(Read(target), bytes);
   EXPECT_EQ(NamesInFolder(), expected);
+}
+
+// A file rewritten in place (another hard link) has its old content copied
+// aside a piece at a time: the save runs with far less memory than the file's
+// size, and the copy is removed after success.
+TEST_F(AtomicWrite, InPlaceRewriteCopiesTheOldContentInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+  constexpr off_t kOldSize = off_t{96} << 20;
+  constexpr rlim_t kHeadroom = rlim_t{32} << 20;
+  fs::path target = folder / "list.kum";
+  ASSERT_TRUE(WriteFileAtomically(target, "").ok);
+  ASSERT_EQ(truncate(target.c_str(), kOldSize), 0) << strerror(errno);
+  fs::create_hard_link(target, folder / "other.kum");
+  testing::ChildReport child = testing::RunInChild([&]() -> std::string {
+    // The address space in use now, and a little more: never the old file's size.
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + kHeadroom;
+    struct rlimit space {
+      limit, limit
+    };
+    if (setrlimit(RLIMIT_AS, &space) != 0) {
+      return std::string("no limit: ") + strerror(errno);
+    }
+    try {
+      WriteResult result = WriteFileAtomically(target, "new");
+      return result.ok ? "ok" : fs::path(result.reason).string();
+    } catch (const std::bad_alloc&) {
+      return "out of memory";
+    }
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.text, "ok");
+  EXPECT_TRUE(Read(folder / "other.kum") == "new");  // not the old megabytes printed
+  EXPECT_EQ(NamesInFolder(), (std::set<fs::path>{"list.kum", "other.kum"}));
+#endif
 }
 
 #endif

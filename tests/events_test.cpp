@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "entries/edit_commands.h"
 #include "tests/fake_platform.h"
 
@@ -276,6 +278,50 @@ TEST_F(Events, VersionMessage) {
   OnMenuClick(app, MenuItem::menuver);
   EXPECT_EQ(ui.MessageTexts(), Texts{u"クモ丸　Ver2.0"});
   EXPECT_EQ(ui.messages[0].buttons, Buttons::Ok);
+}
+
+}  // namespace
+}  // namespace kumo
+
+namespace kumo {
+namespace {
+
+// Memory that runs out inside a command ends that command only: the user is
+// told, the list stays as it was, and the program goes on.
+TEST_F(Events, RunningOutOfMemoryEndsTheCommandAndKeepsTheList) {
+  Add(u"one");
+  Add(u"two");
+  OnListClick(app, 0);
+  ui.commentText = u"kept";
+  TypeKey(65);
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"add", [&] { OnMenuClick(app, MenuItem::menutuika); }},
+      {"modify", [&] { OnMenuClick(app, MenuItem::menusyusei); }},
+      {"open", [&] { OnMenuClick(app, MenuItem::menuopen); }},
+      {"save", [&] { OnMenuClick(app, MenuItem::menusave); }},
+      {"search", [&] { OnMenuClick(app, MenuItem::menusarch); }},
+      {"a key in the comment box", [&] { TypeKey(66); }},
+      {"a paste into the comment box", [&] { OnCommentEdited(app); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.messages.clear();
+    ui.outOfMemory = true;
+    ASSERT_NO_THROW(c.run());
+    EXPECT_FALSE(ui.outOfMemory) << "the command never reached a box";
+    EXPECT_EQ(ui.MessageTexts(),
+              Texts{u"メモリが足りないため、操作を中止しました。\r\nリストはそのままです。"});
+    EXPECT_EQ(app.doc.items, (Texts{u"one", u"two"}));
+    EXPECT_EQ(app.doc.komento, (Texts{u"kept", u""}));
+    EXPECT_FALSE(ui.quit);
+  }
+  ui.messages.clear();
+  Add(u"three");
+  EXPECT_EQ(app.doc.items, (Texts{u"one", u"two", u"three"}));
 }
 
 }  // namespace

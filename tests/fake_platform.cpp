@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace kumo::testing {
 
 namespace {
@@ -15,6 +17,14 @@ T TakeAnswer(std::deque<T>& answers, const char* box, std::u16string_view text, 
   T answer = std::move(answers.front());
   answers.pop_front();
   return answer;
+}
+
+// Throws as an allocation that fails would, when a test asked for it.
+void RunOutOfMemoryIfAsked(bool& asked) {
+  if (asked) {
+    asked = false;
+    throw std::bad_alloc();
+  }
 }
 
 }  // namespace
@@ -63,18 +73,26 @@ Answer FakePlatform::ShowMessage(std::u16string_view text, Buttons buttons) {
   return TakeAnswer(messageAnswers, "message box", text, Answer::Cancel);
 }
 
+std::u16string FakePlatform::CommentText() {
+  RunOutOfMemoryIfAsked(outOfMemory);
+  return commentText;
+}
+
 std::u16string FakePlatform::InputBox(std::u16string_view prompt) {
+  RunOutOfMemoryIfAsked(outOfMemory);
   prompts.emplace_back(prompt);
   return TakeAnswer(inputAnswers, "input box", prompt, std::u16string());
 }
 
 std::optional<fs::path> FakePlatform::ShowOpen(const FileDialogSettings& settings) {
+  RunOutOfMemoryIfAsked(outOfMemory);
   openDialogs.push_back(settings);
   windowShownWhileDialog.push_back(windowShown);
   return TakeAnswer(openAnswers, "open dialog", u"", std::optional<std::filesystem::path>());
 }
 
 std::optional<fs::path> FakePlatform::ShowSave(const FileDialogSettings& settings) {
+  RunOutOfMemoryIfAsked(outOfMemory);
   saveDialogs.push_back(settings);
   windowShownWhileDialog.push_back(windowShown);
   return TakeAnswer(saveAnswers, "save dialog", u"", std::optional<std::filesystem::path>());

@@ -43,6 +43,9 @@ class FakePlatform : public Platform {
   std::deque<std::optional<std::filesystem::path>> openAnswers;
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
   bool openUrlSucceeds = true;
+  // The next input box, file dialog or read of the comment box throws
+  // std::bad_alloc, as an allocation failing inside it would; once.
+  bool outOfMemory = false;
   bool topmostSucceeds = true;
 
   // --- What was shown.
@@ -73,6 +76,9 @@ class FakePlatform : public Platform {
   std::filesystem::path programFolder = "/dev/null/program-folder";
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
+  // None unless a test gives them: nothing is kept.
+  std::filesystem::path versionsFolder;
+  std::filesystem::path unsavedFolder;
   bool installed = false;  // a portable copy unless a test says so
 
   // The texts of the messages shown, in order.
@@ -93,7 +99,7 @@ class FakePlatform : public Platform {
   void ReplaceItem(Position pos, std::u16string_view text) override;
   void ShowSelected(Position pos) override;
   void SetCommentText(std::u16string_view text) override;
-  std::u16string CommentText() override { return commentText; }
+  std::u16string CommentText() override;
   void SelectCommentText(int start, int length) override;
   void SetPositionLabel(std::u16string_view text) override { positionLabel = text; }
   void FocusList() override { ++focusListCalls; }
@@ -110,6 +116,9 @@ class FakePlatform : public Platform {
   fs::path ProgramFolder() override { return programFolder; }
   fs::path UserConfigFolder() override { return userConfigFolder; }
   fs::path HomeFolder() override { return homeFolder; }
+  fs::path KeptFolder(Kept what) override {
+    return what == Kept::Versions ? versionsFolder : unsavedFolder;
+  }
   bool IsInstalled() override { return installed; }
 };
 

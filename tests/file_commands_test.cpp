@@ -25,6 +25,7 @@ namespace kumo {
 namespace {
 
 using testing::FakePlatform;
+using testing::Names;
 using testing::ReadBytes;
 using testing::WriteBytes;
 using Texts = std::vector<std::u16string>;
@@ -670,6 +671,94 @@ TEST_F(FileCommands, FileBeyondTheLimitIsRefusedAtOnce) {
     EXPECT_EQ(list.items, c.refused ? Texts{u"kept"} : Texts{});
     EXPECT_EQ(list.hasfile, 0);
   }
+}
+
+// A list that would be written larger than Open reads is refused before
+// anything is written, whichever form it takes, so that a saved list always
+// opens again; the file in force keeps its old content.
+TEST_F(FileCommands, ListLargerThanOpenReadsIsNotSaved) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::size_t kana;  // characters of the comment, two bytes plain, three lossless
+    bool emoji;        // which only the lossless form holds
+    std::u16string size;
+  };
+  const Case cases[] = {
+      {"plain", 64 * kMiB + 16, false, u"129"},
+      {"lossless, though plain would fit", 45 * kMiB, true, u"136"},
+  };
+  fs::path file = root / "big.kum";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(file, "\"old\",\"\",1\r\n");
+    FakePlatform fresh;
+    Document list;
+    list.items = {c.emoji ? u"\U0001F600" : u"entry"};
+    list.komento = {std::u16string(c.kana, u'あ')};
+    list.selection = 0;
+    list.hasfile = 1;
+    FileDialogState state{file};
+    Save(list, state, fresh);
+    EXPECT_EQ(fresh.MessageTexts(), Texts{std::u16string(kSaveFailed) + file.u16string() +
+                                          u"\r\nファイルが大きすぎます。保存すると " + c.size +
+                                          u" MiB になりますが、読み込めるのは 128 MiB までです。"});
+    // Compared whole only, so that a failure does not print a list of megabytes.
+    EXPECT_TRUE(ReadBytes(file) == "\"old\",\"\",1\r\n");
+    EXPECT_EQ(list.hasfile, 1);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"big.kum", "home", "program"}));
+  }
+}
+
+// Before a save replaces a list file, its old content is kept as an earlier
+// version, an ordinary list file that Open reads; a new file has none.
+TEST_F(FileCommands, SavesKeepTheContentTheyReplaceAsEarlierVersions) {
+  ui.versionsFolder = root / "data" / "kumomaru" / "versions";
+  fs::path file = root / "list.kum";
+  Build({u"first"}, {u"one"});
+  SaveTo(file);
+  EXPECT_FALSE(fs::exists(ui.versionsFolder));
+  std::string first = ReadBytes(file);
+  Build({u"second"}, {u""});
+  Save(doc, dialog, ui);
+  ASSERT_EQ(Names(ui.versionsFolder).size(), 1u);
+  fs::path version = ui.versionsFolder / Names(ui.versionsFolder)[0];
+  EXPECT_EQ(Names(ui.versionsFolder)[0].substr(0, 5), "list ");
+  EXPECT_EQ(ReadBytes(version), first);
+  // Save As over another existing file keeps that one's content too.
+  fs::path other = root / "other.kum";
+  WriteBytes(other, RecordsFile({{"theirs", ""}}));
+  ui.saveAnswers.push_back(other);
+  SaveAs(doc, dialog, ui);
+  EXPECT_EQ(Names(ui.versionsFolder).size(), 2u);
+  EXPECT_TRUE(ui.messages.empty());
+
+  OpenFile(version);
+  EXPECT_EQ(doc.items, Texts{u"first"});
+  EXPECT_EQ(doc.komento, Texts{u"one"});
+  EXPECT_EQ(doc.hasfile, 1);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// A version that cannot be kept never stops the save, and is told once a run.
+TEST_F(FileCommands, AVersionThatCannotBeKeptIsToldOnceAndTheSaveGoesOn) {
+  WriteBytes(root / "not-a-folder", "");
+  ui.versionsFolder = root / "not-a-folder" / "kumomaru" / "versions";
+  fs::path file = root / "list.kum";
+  WriteBytes(file, RecordsFile({{"old", ""}}));
+  Build({u"new"}, {u""});
+  SaveTo(file);
+  EXPECT_EQ(ReadBytes(file), RecordsFile({{"new", ""}}));
+  EXPECT_EQ(doc.hasfile, 1);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].text.starts_with(
+      u"保存する前の内容を以前の版として残せませんでした。保存はそのまま続けます。\r\n" +
+      ui.versionsFolder.u16string() + u"\r\n"))
+      << ::testing::PrintToString(ui.messages[0].text);
+  Build({u"newer"}, {u""});
+  Save(doc, dialog, ui);
+  EXPECT_EQ(ReadBytes(file), RecordsFile({{"new", ""}, {"newer", ""}}));
+  EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 // Reading and writing run under the wait cursor, and no box is shown under it.

@@ -362,6 +362,51 @@ TEST_F(OptionsTest, AnInstalledCopyKeepsItsTogglesAcrossStarts) {
 }
 #endif
 
+// A portable copy whose own folder takes files, beside a settings file it
+// may not write (left there by another user, or made read-only): the toggles
+// go to the user folder, and the next start reads them from there.
+TEST_F(OptionsTest, SettingsAreReadFromTheFileTheTogglesWentTo) {
+  WriteBytes(program / "KUMOMARU.ini", "1,0,0,0,0\r\n");
+  // Read-only for everyone: no user may write it, root included.
+  fs::permissions(program / "KUMOMARU.ini", fs::perms::owner_read | fs::perms::group_read);
+  Restart();
+  ExpectMarks({true, false, false, false, false});
+  Toggle(Option::setbookmark);
+  EXPECT_EQ(UserFile(), "1,0,0,0,1\r\n");
+  EXPECT_EQ(ProgramFile(), "1,0,0,0,0\r\n");
+  Restart();
+  ExpectMarks({true, false, false, false, true});
+  Toggle(Option::settemae);
+  Restart();
+  ExpectMarks({false, false, false, false, true});
+  EXPECT_TRUE(ui->messages.empty());
+}
+
+// Two windows of the program on the same settings file: each toggle changes
+// only its own value in the file as it is on disk now, so neither window
+// undoes the other's change. The file stays one line of five numbers.
+TEST_F(OptionsTest, AToggleChangesOnlyItsOwnValueInTheFileAsItIsNow) {
+  WriteBytes(program / "KUMOMARU.ini", "0,0,0,0,0\r\n");
+  Restart();
+  FakePlatform otherUi;
+  otherUi.programFolder = program;
+  otherUi.userConfigFolder = user;
+  App other(otherUi);
+  LoadSettings(other.options, otherUi);
+
+  Toggle(Option::setkubetu);
+  OnMenuClick(other, MenuItem::menubookmark);
+  EXPECT_EQ(ProgramFile(), "0,0,1,0,1\r\n");
+  OnMenuClick(other, MenuItem::menukubetu);  // this window still has it off: on again
+  EXPECT_EQ(ProgramFile(), "0,0,1,0,1\r\n");
+  // A value another program wrote meanwhile stays too.
+  WriteBytes(program / "KUMOMARU.ini", "0,0,1,7,1\r\n");
+  Toggle(Option::settemae);
+  EXPECT_EQ(ProgramFile(), "1,0,1,7,1\r\n");
+  EXPECT_TRUE(ui->messages.empty());
+  EXPECT_TRUE(otherUi.messages.empty());
+}
+
 TEST_F(OptionsTest, TogglesThatCannotBeSavedStayInForceAndAreReportedOnce) {
   ui->programFolder = unwritable;
   ui->userConfigFolder = unwritable / "kumomaru";

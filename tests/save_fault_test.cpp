@@ -27,6 +27,7 @@
 #include "files/codepage.h"
 #include "files/file_commands.h"
 #include "files/list_file.h"
+#include "files/spare_name.h"
 #include "tests/fake_platform.h"
 #include "tests/test_files.h"
 #ifndef _WIN32
@@ -209,6 +210,59 @@ TEST_F(InPlaceFault, KillDuringTheWriteLeavesTheOldContentBeside) {
   std::vector<fs::path> copies = Others();
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(ReadBytes(copies[0]), old);
+}
+
+// Open of a file that a killed in-place save cut names the whole old copy it
+// left, beside the file or in the user's cache folder.
+TEST_F(InPlaceFault, OpenOfAFileCutByAKilledSaveNamesTheOldCopy) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  old = FileOf(MakeList(3000, 100, u'o'));
+  WriteBytes(file, old);
+  std::string shorter = FileOf(MakeList(2000, 77, u'n'));
+  bool killed = false;
+  testing::TraceChild([&] { return WriteFileAtomically(file, shorter).ok ? "ok" : "failed"; },
+                      [&] {
+                        // Killed once the new content is written over the old but
+                        // the file is not cut to it yet: the old records' tail,
+                        // cut in the middle of one, follows the new ones.
+                        killed =
+                            fs::file_size(file) == old.size() && ReadBytes(file).starts_with("\"n");
+                        return !killed;
+                      });
+  ASSERT_TRUE(killed);
+  std::vector<fs::path> copies = Others();
+  ASSERT_EQ(copies.size(), 1u);
+  // A copy a killed save left in the cache folder is named too, the newer first.
+  fs::path cache = root / "cache";
+  fs::create_directories(cache / "kumomaru");
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  fs::path cached = cache / "kumomaru" / SpareName(file, 0x1234abcd, kCopyKind);
+  WriteBytes(cached, old);
+
+  const std::u16string notice =
+      u"このファイルの保存が途中で止まったことがあります。元の内容は次のファイルに残っています"
+      u"（不要になったら削除してください）。";
+  const std::u16string names = cached.u16string() + u"\r\n" + copies[0].u16string();
+
+  // The new records and the old ones' tail read as a list: told all the same.
+  FakePlatform ui;
+  Document doc;
+  FileDialogState dialog;
+  OpenListFile(doc, dialog, ui, file);
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::u16string>{notice + u"\r\n" + file.u16string() + u"\r\n" + names});
+  // Cut inside a record, the file fails to read, and the message ends with them.
+  fs::resize_file(file, ReadBytes(file).rfind("\"ooooo") + 10);
+  FakePlatform cut;
+  OpenListFile(doc, dialog, cut, file);
+  unsetenv("XDG_CACHE_HOME");
+  ASSERT_EQ(cut.messages.size(), 1u);
+  std::u16string text = cut.messages[0].text;
+  EXPECT_TRUE(text.starts_with(u"ファイルを読み込めませんでした。\r\n" + file.u16string()));
+  EXPECT_TRUE(text.ends_with(u"\r\n" + notice + u"\r\n" + names)) << ::testing::PrintToString(text);
+  EXPECT_EQ(doc.hasfile, 0);
 }
 
 #endif

@@ -238,6 +238,62 @@ TEST_F(SaveIdentity, FileTheSaverMayNotWriteIsRefused) {
   }
 }
 
+// A link in a sticky folder that anyone may write (such as /tmp) is followed
+// only where the kernel's protected_symlinks rule would follow it: when the
+// saver owns the link, or the folder's owner does. Elsewhere links are
+// followed. Root is held to the rule too, and the rule holds whether or not
+// the kernel applies it itself.
+TEST_F(SaveIdentity, LinksAreFollowedOnlyWhereTheKernelsRuleWouldFollowThem) {
+  constexpr uid_t kThirdUser = 4243;
+  struct Case {
+    const char* what;
+    std::optional<User> saver;  // none: root
+    Owner folderOwner;
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a sticky folder anyone may write, saved by root", std::nullopt, root,
+       01777, nobody.uid, false},
+      {"a third user's link there, saved by a user", nobody, root, 01777, kThirdUser, false},
+      {"the saver's own link there", nobody, root, 01777, nobody.uid, true},
+      {"root's own link there, saved by root", std::nullopt, root, 01777, 0, true},
+      {"a link of the folder's owner", std::nullopt, nobodys, 01777, nobody.uid, true},
+      {"another user's link in a folder anyone may write, not sticky", std::nullopt, root, 0777,
+       nobody.uid, true},
+      {"another user's link in a sticky folder only its group may write", std::nullopt, root, 01775,
+       nobody.uid, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = temp.path / ("case" + std::to_string(folders++));
+    fs::path theirs = folder.string() + "-theirs";
+    fs::create_directories(folder);
+    fs::create_directories(theirs);
+    fs::path target = theirs / "their.kum";
+    WriteBytes(target, kOld);
+    SetOwner(target, nobodys, 0666);
+    fs::path file = folder / "list.kum";
+    fs::create_symlink(target, file);
+    ASSERT_EQ(lchown(file.c_str(), c.linkOwner, 0), 0) << strerror(errno);
+    SetOwner(folder, c.folderOwner, c.folderMode);
+    SaveReport report = SaveNew(file, c.saver);
+    if (c.followed) {
+      EXPECT_EQ(report.messages, std::vector<std::u16string>{});
+      EXPECT_EQ(ReadBytes(target), kNew);
+    } else {
+      EXPECT_EQ(report.messages,
+                std::vector<std::u16string>{u"保存できませんでした。\r\n" + file.u16string() +
+                                            u"\r\n" + fs::path(strerror(EACCES)).u16string()});
+      EXPECT_EQ(ReadBytes(target), kOld);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(NamesIn(folder), std::set<fs::path>{"list.kum"});
+    EXPECT_EQ(NamesIn(theirs), std::set<fs::path>{"their.kum"});
+  }
+}
+
 // The saver's file in a folder it cannot write is rewritten in place, its old
 // content copied into a private folder first. When every write into the file
 // fails, the old content stays in that copy and the message says where.

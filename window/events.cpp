@@ -1,6 +1,7 @@
 #include "window/events.h"
 
 #include <algorithm>
+#include <new>
 
 #include "entries/copy_commands.h"
 #include "entries/edit_commands.h"
@@ -17,7 +18,21 @@ bool Checked(const App& app, Option option) {
 
 void Exit(App& app) {
   if (app.ui.ShowMessage(u"終了してよろしいですか？", Buttons::OkCancel) == Answer::Ok) {
+    OnProgramEnding(app);
     app.ui.Quit();
+  }
+}
+
+// Runs one handler so that memory running out inside it ends it alone, and
+// the user is told. The document's operations change nothing when they find
+// no memory, so the list stays as it was.
+template <typename Handler>
+void Guarded(App& app, Handler handler) {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    app.ui.ShowMessage(u"メモリが足りないため、操作を中止しました。\r\nリストはそのままです。",
+                       Buttons::Ok);
   }
 }
 
@@ -43,17 +58,25 @@ void StartUp(App& app) {
 void StartUpWith(App& app, const std::optional<fs::path>& listFile) {
   StartUp(app);
   if (listFile) {
-    OpenListFile(app.doc, app.dialog, app.ui, *listFile);
+    Guarded(app, [&] { OpenListFile(app.doc, app.dialog, app.ui, *listFile); });
   }
 }
 
 void OnFileDropped(App& app, const fs::path& file) {
-  OpenListFile(app.doc, app.dialog, app.ui, file);
+  Guarded(app, [&] { OpenListFile(app.doc, app.dialog, app.ui, file); });
 }
 
 void OnLoad(App& app) {
   app.ui.SetPositionLabel(PositionText(app.doc));
   LoadSettings(app.options, app.ui);
+}
+
+void OnProgramEnding(App& app) {
+  // Out of memory here, the list is lost anyway; the program must still end.
+  try {
+    KeepUnsaved(app.doc, app.dialog, app.ui);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void OnListClick(App& app, Position pos) {
@@ -99,11 +122,11 @@ void OnCommentKeyUp(App& app, int key) {
   }
   // Forgotten before StoreComment, whose message box may take the focus.
   down.erase(pressed);
-  StoreComment(app.doc, app.ui);
+  Guarded(app, [&] { StoreComment(app.doc, app.ui); });
 }
 
 void OnCommentEdited(App& app) {
-  StoreComment(app.doc, app.ui);
+  Guarded(app, [&] { StoreComment(app.doc, app.ui); });
 }
 
 void OnCommentClick(App& app) {
@@ -133,7 +156,9 @@ void OnMenuClick(App& app, MenuItem item) {
   }
 }
 
-void RunCommand(App& app, Command command) {
+namespace {
+
+void RunUnguarded(App& app, Command command) {
   switch (command) {
     case Command::None:
       break;
@@ -185,6 +210,12 @@ void RunCommand(App& app, Command command) {
       Redo(app.doc, app.dialog, app.ui);
       break;
   }
+}
+
+}  // namespace
+
+void RunCommand(App& app, Command command) {
+  Guarded(app, [&] { RunUnguarded(app, command); });
 }
 
 }  // namespace kumo

@@ -72,6 +72,12 @@ void OnToolbarButton(App& app, int index);
 // does not flip a check mark itself: the core sets it with SetChecked.
 void OnMenuClick(App& app, MenuItem item);
 
+// The program is ending without Exit's question: the close box, the session
+// ending (a signal, the session manager, Windows' end of session). The list,
+// when it changed since the last New, Open or Save, is kept in the unsaved
+// folder; Exit does the same itself. May come more than once.
+void OnProgramEnding(App& app);
+
 // Runs one command of the tables in commands.h; a toggle needs its menu row,
 // and is OnMenuClick's.
 void RunCommand(App& app, Command command);

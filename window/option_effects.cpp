@@ -64,7 +64,7 @@ void ToggleOption(Options& options, Platform& ui, Option option) {
   options.flags[i] = on ? 1 : 0;
   ui.SetChecked(MenuOf(option), on);
   ApplyEffect(options, ui, option, false);
-  SaveSettings(options, ui);
+  SaveSettings(options, ui, option);
 }
 
 int SetTopmost(Platform& ui, int mode) {

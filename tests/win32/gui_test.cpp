@@ -140,6 +140,19 @@ struct MenuEntry {
 // The menu as the probe DLL reads it inside the program.
 std::wstring probeDll;
 std::wstring probeOut;
+// The program's kept lists live in %LOCALAPPDATA%, set to a scratch folder.
+std::filesystem::path localAppData;
+
+// The lists kept in %LOCALAPPDATA%\kumomaru\<kind>.
+int KeptCount(const wchar_t* kind) {
+  std::error_code error;
+  int count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(localAppData / L"kumomaru" / kind, error)) {
+    count += entry.is_regular_file() ? 1 : 0;
+  }
+  return count;
+}
 bool probedIcon = false;  // the window's class has an icon and the window shows it
 
 HMODULE RemoteModule(const Target& target, const std::wstring& name) {
@@ -789,6 +802,14 @@ void CheckFiles(const Target& target, const Controls& c, const std::wstring& scr
     SendMessageW(target.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c.list), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(c.list));
     CheckText(remote::Text(c.comment), L"メモ一\r\n二行目", L"and the comments");
+    // Saved again over itself: the content it replaces becomes an earlier version.
+    int versions = KeptCount(L"versions");
+    Activate(target);
+    remote::Chord(VK_CONTROL, 'S');
+    Check(remote::WaitUntil([&] { return KeptCount(L"versions") == versions + 1; }) &&
+              remote::WaitForDialog(target, L"クモ丸", 500) == nullptr,
+          L"Save over the file keeps its old content as an earlier version, asking nothing",
+          Number(KeptCount(L"versions") - versions) + L" kept");
   }
 }
 
@@ -995,10 +1016,34 @@ void CheckToolbarClicks(const Target& target, const Controls& c, const std::wstr
 }
 
 void CheckExit(Target& target) {
+  int kept = KeptCount(L"unsaved");
   Activate(target);
   remote::Chord(VK_CONTROL, 'X');
   Answer(target, L"Ctrl+X in the list", L"終了してよろしいですか？", L"OK|キャンセル", IDOK);
   Check(remote::WaitForExit(target, 3000), L"OK ends the program");
+  Check(KeptCount(L"unsaved") == kept + 1, L"Exit keeps the changed list in the unsaved folder",
+        Number(KeptCount(L"unsaved")) + L" kept");
+}
+
+// The session ending asks nothing and keeps a changed list; a list with no
+// change since it started is not kept.
+void CheckSessionEnd(const std::wstring& exe) {
+  Target target;
+  if (!Check(remote::Launch(target, exe, L"frmkumomaru"), L"the program starts for the session")) {
+    return;
+  }
+  int kept = KeptCount(L"unsaved");
+  Check(AddEntry(target, L"セッション"), L"an entry is added before the session ends");
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(target.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                      &answer);
+  Check(answer == TRUE, L"WM_QUERYENDSESSION lets the session end");
+  SendMessageTimeoutW(target.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                      &answer);
+  Check(KeptCount(L"unsaved") == kept + 1 && remote::Dialogs(target).empty(),
+        L"the session's end keeps the changed list once, without a question",
+        Number(KeptCount(L"unsaved") - kept) + L" kept");
+  remote::Kill(target);
 }
 
 void CheckCloseBox(const std::wstring& exe) {
@@ -1006,9 +1051,11 @@ void CheckCloseBox(const std::wstring& exe) {
   if (!Check(remote::Launch(target, exe, L"frmkumomaru"), L"the program starts again")) {
     return;
   }
+  int kept = KeptCount(L"unsaved");
   PostMessageW(target.main, WM_SYSCOMMAND, SC_CLOSE, 0);
   Check(remote::WaitForExit(target, 3000) && remote::Dialogs(target).empty(),
         L"the close box ends the program without asking");
+  Check(KeptCount(L"unsaved") == kept, L"and keeps nothing of a list that did not change");
   remote::Kill(target);
 }
 
@@ -1028,6 +1075,10 @@ int wmain(int argc, wchar_t** argv) {
   probeDll = selfPath.substr(0, selfPath.find_last_of(L"\\/")) + L"\\kumomaru_probe.dll";
   probeOut = scratch + L"\\menu.txt";
   std::filesystem::remove(std::filesystem::path(programFolder) / L"KUMOMARU.ini");
+  localAppData = std::filesystem::path(scratch) / L"local";
+  std::filesystem::remove_all(localAppData);
+  std::filesystem::create_directories(localAppData);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", localAppData.c_str());
 
   Target target;
   if (Check(remote::Launch(target, exe, L"frmkumomaru"), L"the window frmkumomaru appears")) {
@@ -1051,6 +1102,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   remote::Kill(target);
   CheckCloseBox(exe);
+  CheckSessionEnd(exe);
   Print(L"win32 gui test: " + std::to_wstring(passed) + L" passed, " + std::to_wstring(failed) +
         L" failed");
   return failed == 0 ? 0 : 1;

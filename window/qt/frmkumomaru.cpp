@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -356,6 +357,13 @@ void Frmkumomaru::dragMoveEvent(QDragMoveEvent* event) {
   if (app_ != nullptr && !DraggedFile(event->mimeData()).isEmpty()) {
     event->acceptProposedAction();
   }
+}
+
+void Frmkumomaru::closeEvent(QCloseEvent* event) {
+  if (app_ != nullptr) {
+    OnProgramEnding(*app_);
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void Frmkumomaru::dropEvent(QDropEvent* event) {

@@ -52,6 +52,8 @@ class Frmkumomaru : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The close box ends the program without a question; the core keeps a changed list.
+  void closeEvent(QCloseEvent* event) override;
   // A list file dropped onto the window opens as Open would open it.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;

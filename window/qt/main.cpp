@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <cstring>
 #include <iostream>
 
 #include "window/app.h"
 #include "window/command_line.h"
 #include "window/events.h"
+#include "window/qt/clipboard_keeper.h"
 #include "window/qt/frmkumomaru.h"
 #include "window/qt/qt_platform.h"
+#include "window/qt/session_end.h"
 
 namespace {
 
@@ -26,6 +29,10 @@ std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started again by itself to keep the copied text on the clipboard.
+  if (argc == 2 && std::strcmp(argv[1], kumo::qt::kKeepClipboardArgument) == 0) {
+    return kumo::qt::KeepClipboard(argc, argv);
+  }
   // Read before the toolkit starts: the help, the version and a wrong command
   // line need no display.
   kumo::CommandLine line = kumo::ParseCommandLine(Arguments(argc, argv), kQtOptions);
@@ -41,6 +48,11 @@ int main(int argc, char** argv) {
   platform.onQuit = [] { QCoreApplication::exit(0); };
   kumo::App app(platform);
   window.Attach(&app);
+  kumo::qt::WatchSessionEnd(application, app, [] { QCoreApplication::exit(0); });
   kumo::StartUpWith(app, line.listFile);
-  return QApplication::exec();
+  int status = QApplication::exec();
+  // However the loop ended (Exit, the close box, the session), a changed list is kept.
+  kumo::OnProgramEnding(app);
+  kumo::qt::HandOverClipboard();
+  return status;
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWindow>
+#include <cstdlib>
 #include <limits>
 
 #include "files/folders.h"
@@ -53,8 +55,40 @@ std::filesystem::path ToPath(const QString& path) {
   return std::filesystem::path(path.toStdU16String());
 }
 
+// As the toolkit shows file names: bytes that are no UTF-8 as U+FFFD, never an error.
 QString FromPath(const std::filesystem::path& path) {
-  return QString::fromStdU16String(path.u16string());
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// The file a name from the file dialog means. The toolkit shows a name that
+// is no UTF-8 with U+FFFD in its bytes' place, and that text names nothing;
+// so each part of the path that names nothing is matched against its
+// folder's names as the toolkit shows them, and one match alone is taken.
+std::filesystem::path FromDialog(const QString& text) {
+  namespace fs = std::filesystem;
+  fs::path path = ToPath(text);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error)) || !path.is_absolute()) {
+    return path;
+  }
+  fs::path resolved = path.root_path();
+  for (const fs::path& part : path.relative_path()) {
+    fs::path next = resolved / part;
+    if (!fs::exists(fs::symlink_status(next, error))) {
+      QString wanted = FromPath(part);
+      std::vector<fs::path> matches;
+      for (const fs::directory_entry& entry : fs::directory_iterator(resolved, error)) {
+        if (FromPath(entry.path().filename()) == wanted) {
+          matches.push_back(entry.path());
+        }
+      }
+      if (matches.size() == 1) {
+        next = matches[0];
+      }
+    }
+    resolved = next;
+  }
+  return resolved;
 }
 
 // "description|pattern|description|pattern" as Qt's "description (pattern)" list.
@@ -124,7 +158,9 @@ std::optional<std::filesystem::path> QtPlatform::ShowFileDialog(const FileDialog
   // The toolkit's own dialog: the same on every desktop, and scriptable in tests.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Open takes any name too: the dialog's own check would refuse a name that
+  // is no UTF-8, which FromDialog finds; a name that is no file is told by Open.
+  dialog.setFileMode(QFileDialog::AnyFile);
   QString suffix = ToQt(settings.defaultExt);
   if (suffix.startsWith(QLatin1Char('.'))) {
     suffix.remove(0, 1);
@@ -142,7 +178,7 @@ std::optional<std::filesystem::path> QtPlatform::ShowFileDialog(const FileDialog
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return ToPath(dialog.selectedFiles().first());
+  return FromDialog(dialog.selectedFiles().first());
 }
 
 std::optional<std::filesystem::path> QtPlatform::ShowOpen(const FileDialogSettings& settings) {
@@ -304,6 +340,24 @@ std::filesystem::path QtPlatform::UserConfigFolder() {
 
 std::filesystem::path QtPlatform::HomeFolder() {
   return ToPath(QDir::homePath());
+}
+
+// $XDG_DATA_HOME/kumomaru/versions and $XDG_STATE_HOME/kumomaru/unsaved, each
+// variable taken only when it holds an absolute path (a relative one is to be
+// ignored); else ~/.local/share and ~/.local/state.
+std::filesystem::path QtPlatform::KeptFolder(Kept what) {
+  bool versions = what == Kept::Versions;
+  const char* variable = std::getenv(versions ? "XDG_DATA_HOME" : "XDG_STATE_HOME");
+  std::filesystem::path base;
+  if (variable != nullptr && variable[0] == '/') {
+    base = variable;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::filesystem::path homeFolder =
+        home != nullptr && home[0] == '/' ? std::filesystem::path(home) : HomeFolder();
+    base = homeFolder / ".local" / (versions ? "share" : "state");
+  }
+  return base / "kumomaru" / (versions ? "versions" : "unsaved");
 }
 
 bool QtPlatform::IsInstalled() {

@@ -47,6 +47,7 @@ class QtPlatform : public Platform {
   std::filesystem::path ProgramFolder() override;
   std::filesystem::path UserConfigFolder() override;
   std::filesystem::path HomeFolder() override;
+  std::filesystem::path KeptFolder(Kept what) override;
   bool IsInstalled() override;
 
  private:

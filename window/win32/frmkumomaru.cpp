@@ -311,11 +311,23 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_CLOSE:
-      // Closing asks nothing and saves nothing.
-      if (window) {
+      // Closing asks nothing; a changed list goes to the unsaved folder.
+      if (window && window->app) {
+        OnProgramEnding(*window->app);
         window->app = nullptr;
       }
       DestroyWindow(hwnd);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Nothing to ask: the list is kept, not saved, as the session ends.
+      if (window && window->app) {
+        OnProgramEnding(*window->app);
+      }
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wp != FALSE && window && window->app) {
+        OnProgramEnding(*window->app);
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

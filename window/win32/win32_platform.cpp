@@ -18,9 +18,11 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"クモ丸";
 
-// The two known folders used, defined here: libuuid would bring every GUID it has.
+// The known folders used, defined here: libuuid would bring every GUID it has.
 constexpr KNOWNFOLDERID kRoamingAppData = {
     0x3eb685db, 0x65f9, 0x4cf6, {0xa0, 0x3a, 0xe3, 0xef, 0x65, 0x72, 0x9f, 0x3d}};
+constexpr KNOWNFOLDERID kLocalAppData = {
+    0xf1b32785, 0x6fba, 0x4fcf, {0x9d, 0x55, 0x7b, 0x8e, 0x7f, 0x15, 0x70, 0x91}};
 constexpr KNOWNFOLDERID kProfile = {
     0x5e6c858f, 0x0e22, 0x4760, {0x9a, 0xfe, 0xea, 0x33, 0x17, 0xb6, 0x71, 0x73}};
 constexpr KNOWNFOLDERID kProgramFiles = {
@@ -320,6 +322,15 @@ fs::path Win32Platform::UserConfigFolder() {
 
 fs::path Win32Platform::HomeFolder() {
   return KnownFolder(kProfile, L"USERPROFILE");
+}
+
+// %LOCALAPPDATA%\kumomaru\versions or \unsaved: this machine's, private to the user.
+fs::path Win32Platform::KeptFolder(Kept what) {
+  fs::path local = KnownFolder(kLocalAppData, L"LOCALAPPDATA");
+  if (local.empty()) {
+    return {};
+  }
+  return local / L"kumomaru" / (what == Kept::Versions ? L"versions" : L"unsaved");
 }
 
 // Installed: the program lives under Program Files, where a setup put it;

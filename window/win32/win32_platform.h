@@ -42,6 +42,7 @@ class Win32Platform : public Platform {
   fs::path ProgramFolder() override;
   fs::path UserConfigFolder() override;
   fs::path HomeFolder() override;
+  fs::path KeptFolder(Kept what) override;
   bool IsInstalled() override;
 
  private:
