@@ -46,7 +46,7 @@ std::vector<kumo::fs::path> Arguments() {
     return args;
   }
   for (int i = 1; i < count; ++i) {
-    args.emplace_back(std::wstring(argv[i]));
+    args.emplace_back(static_cast<const wchar_t*>(argv[i]));
   }
   LocalFree(argv);
   return args;
