@@ -80,8 +80,8 @@ void RemoveOwn(const fs::path& path) {
 }
 
 // Deletes the temporaries that killed saves of target left in folder,
-// whatever their attributes. A running save holds its temporary open unshared, so that neither its
-// attributes nor its name can be touched.
+// whatever their attributes. A running save holds its temporary open
+// unshared, so that neither its attributes nor its name can be touched.
 void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder / L".kum*.tmp").c_str(), &found);
@@ -155,6 +155,7 @@ WriteResult Written(const fs::path& target) {
 // Rewrites the file itself, so that every hard link to it sees the new list.
 // Its old content is copied beside it and flushed first, and put back if the
 // write fails; where that fails too, the copy stays and the result names it.
+// The file's identity is the caller's to take, once file is closed.
 WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE file,
                          std::string_view bytes) {
   std::string old;
@@ -176,7 +177,7 @@ WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE 
   CloseHandle(copy);
   if (OverwriteWith(file, bytes)) {
     RemoveOwn(copyPath);
-    return Written(target);
+    return {true, {}, {}, {}};
   }
   error = GetLastError();
   if (OverwriteWith(file, old)) {

@@ -148,8 +148,14 @@ HWND CreateChild(Frmkumomaru& window, const wchar_t* cls, const wchar_t* text, D
   return child;
 }
 
-// The pictures rendered for the DPI nearest the window's, and the buttons
-// sized to match: 23 x 22 pixels around 16 at 96 DPI, in proportion at others.
+// The buttons: 23 x 22 pixels around pictures of 16 at 96 DPI, in proportion at others.
+void SizeToolbarButtons(const Frmkumomaru& window) {
+  int dpi = static_cast<int>(window.dpi);
+  SendMessageW(window.toolbar, TB_SETBUTTONSIZE, 0,
+               MAKELPARAM(MulDiv(23, dpi, 96), MulDiv(22, dpi, 96)));
+}
+
+// The pictures rendered for the DPI nearest the window's, and the buttons sized to match.
 void LoadToolbarPictures(Frmkumomaru& window) {
   const ToolbarPictures& set = ToolbarPicturesFor(window.dpi);
   HIMAGELIST old = window.images;
@@ -157,9 +163,7 @@ void LoadToolbarPictures(Frmkumomaru& window) {
                                        RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
   SendMessageW(window.toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(window.images));
   SendMessageW(window.toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(set.size, set.size));
-  int scale = static_cast<int>(window.dpi);
-  SendMessageW(window.toolbar, TB_SETBUTTONSIZE, 0,
-               MAKELPARAM(MulDiv(23, scale, 96), MulDiv(22, scale, 96)));
+  SizeToolbarButtons(window);
   if (old != nullptr) {
     ImageList_Destroy(old);
   }
@@ -186,10 +190,8 @@ void BuildToolbar(Frmkumomaru& window) {
   }
   SendMessageW(window.toolbar, TB_ADDBUTTONSW, buttons.size(),
                reinterpret_cast<LPARAM>(buttons.data()));
-  // Adding buttons sizes them from their text: the size of the pictures' set again.
-  int scale = static_cast<int>(window.dpi);
-  SendMessageW(window.toolbar, TB_SETBUTTONSIZE, 0,
-               MAKELPARAM(MulDiv(23, scale, 96), MulDiv(22, scale, 96)));
+  // Adding buttons sizes them anew: the size for the pictures' set again.
+  SizeToolbarButtons(window);
 }
 
 void Place(const Frmkumomaru& window, HWND control, layout::Rect rect, int top) {
