@@ -148,7 +148,22 @@ std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t size = bytes.size();
   char16_t* to = out;
-  for (std::size_t i = 0; i < size;) {
+  std::size_t i = 0;
+  // Up to the last byte, both readings of each code are looked up and the
+  // right one chosen without a branch, which mixed one- and two-byte codes
+  // would mispredict.
+  while (i + 1 < size) {
+    unsigned char b = p[i];
+    bool two = table.lead[b];
+    char16_t c = two ? table.pair[b << 8 | p[i + 1]] : table.single[b];
+    if (c == kNone) {
+      out = to;
+      return i;
+    }
+    *to++ = c;
+    i += 1 + static_cast<std::size_t>(two);
+  }
+  for (; i < size;) {
     unsigned char b = p[i];
     char16_t c;
     if (table.lead[b]) {
@@ -192,8 +207,24 @@ std::size_t FirstInvalidCp932(std::string_view bytes) {
 
 std::size_t WriteCp932(std::u16string_view text, char*& out) {
   const Table& table = Cp932();
+  const std::uint16_t* codes = table.code.get();
   char* to = out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  // Up to the last character, each stores two bytes and keeps one or both,
+  // without a branch on the length: a one-byte code's second store lands
+  // where the next character's first byte goes, inside the room it counts.
+  for (; i + 1 < text.size(); ++i) {
+    std::uint16_t code = codes[text[i]];
+    if (code == kNoCode) {
+      out = to;
+      return i;
+    }
+    bool two = code > 0xFF;
+    to[0] = static_cast<char>(two ? code >> 8 : code);
+    to[1] = static_cast<char>(code & 0xFF);
+    to += 1 + static_cast<std::size_t>(two);
+  }
+  for (; i < text.size(); ++i) {
     std::uint16_t code = table.code[text[i]];
     if (code == kNoCode) {
       out = to;

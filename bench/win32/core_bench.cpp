@@ -15,6 +15,7 @@
 #include "bench/sample_list.h"
 #include "entries/search.h"
 #include "files/atomic_write.h"
+#include "files/codepage.h"
 #include "files/file_commands.h"
 #include "files/list_file.h"
 #include "files/read_file.h"
@@ -207,6 +208,10 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   int runs = argc > 2 ? _wtoi(argv[2]) : 5;
+  // The first use of the code page asks Windows for its table: once a run.
+  double start = kumo::Now();
+  kumo::DecodeCp932("\x82\xa0");
+  std::printf("First use of code page 932, its table built: %.1f ms\n", kumo::Now() - start);
   bool ok = kumo::FilesBench(argv[1], runs);
   ok = kumo::SearchBench(runs) && ok;
   return ok ? 0 : 1;
