@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "files/codepage.h"
@@ -62,43 +63,50 @@ bool CommentMisreads(std::string_view field) {
 // The records in the plain form, or false when some text would not read back
 // from it. Code page 932 bytes never hold a quote, a comma, a digit or a line
 // end inside a two-byte code, so the reader's rules are checked on the bytes.
-// The output is sized once, exactly for a list the code page holds, and each
-// field written straight into it: no copy of a field and no page left unused.
+// The output is reserved at its largest (two bytes a unit) and filled field by
+// field through a small buffer, so that only the pages written are ever used.
 template <typename TextAt>
 bool PlainFile(std::size_t count, TextAt textAt, std::string& out) {
-  std::size_t size = 0;
+  std::size_t largest = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    size += Cp932Size(textAt(i, false)) + Cp932Size(textAt(i, true)) + RecordFrame(i);
+    largest += 2 * (textAt(i, false).size() + textAt(i, true).size()) + RecordFrame(i);
   }
-  out.resize(size);
-  char* p = out.data();
+  out.clear();
+  out.reserve(largest);
+  std::unique_ptr<char[]> buffer;
+  std::size_t bufferSize = 0;
   // Where the first byte above 0x7F may be; npos while there is none.
   std::size_t firstNonAscii = npos;
   auto field = [&](std::u16string_view text, bool isComment) {
-    char* start = p;
-    if (WriteCp932(text, p) != kNoError) {
+    if (bufferSize < 2 * text.size()) {
+      bufferSize = 2 * text.size();
+      buffer = std::make_unique<char[]>(bufferSize);
+    }
+    char* end = buffer.get();
+    if (WriteCp932(text, end) != kNoError) {
       return false;
     }
-    std::string_view bytes(start, static_cast<std::size_t>(p - start));
+    std::string_view bytes(buffer.get(), static_cast<std::size_t>(end - buffer.get()));
     if (firstNonAscii == npos && HasNonAscii(bytes)) {
-      firstNonAscii = static_cast<std::size_t>(start - out.data());
+      firstNonAscii = out.size();
     }
+    out += bytes;
     return !(isComment ? CommentMisreads(bytes) : EntryMisreads(bytes));
   };
+  char number[24];
   for (std::size_t i = 0; i < count; ++i) {
-    *p++ = '"';
+    out += '"';
     if (!field(textAt(i, false), false)) {
       return false;
     }
-    p = std::copy_n("\",\"", 3, p);
+    out += "\",\"";
     if (!field(textAt(i, true), true)) {
       return false;
     }
-    p = std::copy_n("\",", 2, p);
-    p = WriteNumber(i, p);
-    p = std::copy_n("\r\n", 2, p);
+    out += "\",";
+    out.append(number, WriteNumber(i, number));
+    out += "\r\n";
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
   // The reader takes well-formed UTF-8 as UTF-8, so such bytes would come back as
   // other text (half-width ﾂｱ is C2 B1, which is ±).
   return firstNonAscii == npos || !IsValidUtf8(std::string_view(out).substr(firstNonAscii));

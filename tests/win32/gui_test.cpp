@@ -894,10 +894,11 @@ constexpr char kSmallList[] =
 void CheckDrop(const Target& target, const Controls& c, const std::wstring& scratch) {
   std::filesystem::path first = std::filesystem::path(scratch) / L"落とす 1.kum";
   std::filesystem::path second = std::filesystem::path(scratch) / L"second.kum";
-  WriteBytes(first, kSmallList);
+  // ドロップ and two: no list the window held before begins so.
+  WriteBytes(first, "\"\x83\x68\x83\x8d\x83\x62\x83\x76\",\"\",1\r\n\"two\",\"\",2\r\n");
   WriteBytes(second, "\"other\",\"\",1\r\n");
   Check(RunProbe(target, "DropFiles", first.wstring() + L"|" + second.wstring()) &&
-            remote::WaitUntil([&] { return Count(c.list) == 2 && Item(c.list, 0) == L"りんご"; }),
+            remote::WaitUntil([&] { return Count(c.list) == 2 && Item(c.list, 0) == L"ドロップ"; }),
         L"a dropped list file opens, the first of two",
         L"count " + Number(Count(c.list)) + L", first \"" + Item(c.list, 0) + L"\"");
   Check(RunProbe(target, "DropFiles", scratch), L"a folder is dropped");
@@ -909,7 +910,7 @@ void CheckDrop(const Target& target, const Controls& c, const std::wstring& scra
     Press(box, IDOK);
     Gone(box);
   }
-  Check(Count(c.list) == 2 && Item(c.list, 0) == L"りんご", L"and the list stays");
+  Check(Count(c.list) == 2 && Item(c.list, 0) == L"ドロップ", L"and the list stays");
 }
 
 // kumomaru.exe FILE opens the list, its name in force for 上書き保存; --help,
