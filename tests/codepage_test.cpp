@@ -91,7 +91,7 @@ TEST(Cp932, EncodesEachTextToOneCodeAndBack) {
 // Codes of one and two bytes mixed in one text, each where it belongs.
 TEST(Cp932, MixedTextGoesBothWays) {
   const std::u16string text = u"aあｱbいｲ。x";
-  const std::string bytes = "a\x82\xA0\xB1" "b\x82\xA2\xB2\x81\x42x";
+  const std::string bytes = "a\x82\xA0\xB1\x62\x82\xA2\xB2\x81\x42x";  // \x62 is b
   EncodedText encoded = EncodeCp932(text);
   ASSERT_TRUE(encoded.ok);
   EXPECT_EQ(encoded.bytes, bytes);
@@ -116,9 +116,9 @@ TEST(Cp932, InvalidBytesFailWithTheirOffset) {
       {"\x82\xA0\x85\x40", 2},  // an unassigned code
       {"\x82\xA0\x82\x0D\x0A", 2},
       // After codes of one and two bytes mixed, as a Japanese text has them.
-      {"a\x82\xA0\xB1" "b\x80", 5},
-      {"\xB1\x82\xA0\x85\x40" "x", 3},
-      {"\x82\xA0" "a\xB1\x82", 4},
+      {"a\x82\xA0\xB1\x62\x80", 5},  // \x62 is b, \x61 a and \x78 x
+      {"\xB1\x82\xA0\x85\x40\x78", 3},
+      {"\x82\xA0\x61\xB1\x82", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
