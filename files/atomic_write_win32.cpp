@@ -48,14 +48,15 @@ struct Security {
 // save running at the same time cannot delete it. When it is to replace a
 // file, only its owner may open it until it is given the old file's access
 // list; a new file takes its folder's from the start, as it will keep it.
-HANDLE CreateTemporary(const fs::path& folder, const fs::path& target, bool replacing,
-                       fs::path& path, DWORD& error) {
+// A copy of an old content is only ever its owner's.
+HANDLE CreateSpare(const fs::path& folder, const fs::path& target, std::string_view kind,
+                   bool ownerOnly, fs::path& path, DWORD& error) {
   Security owner;
   SECURITY_ATTRIBUTES* security =
-      replacing && owner.attributes.lpSecurityDescriptor != nullptr ? &owner.attributes : nullptr;
+      ownerOnly && owner.attributes.lpSecurityDescriptor != nullptr ? &owner.attributes : nullptr;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = Beside(folder, target, kTemporaryKind, attempt);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
+    path = Beside(folder, target, kind, attempt);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, security, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       return file;
@@ -68,8 +69,19 @@ HANDLE CreateTemporary(const fs::path& folder, const fs::path& target, bool repl
   return INVALID_HANDLE_VALUE;
 }
 
-// Deletes the temporaries that killed saves of target left in folder. A
-// running save holds its temporary open unshared, so it cannot be deleted.
+// Deletes a file of the save's own. One made owner-only reads as read-only
+// under Wine, which DeleteFileW refuses, so the mark goes first.
+void RemoveOwn(const fs::path& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  DeleteFileW(path.c_str());
+}
+
+// Deletes the temporaries that killed saves of target left in folder,
+// whatever their attributes. A running save holds its temporary open
+// unshared, so that neither its attributes nor its name can be touched.
 void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder / L".kum*.tmp").c_str(), &found);
@@ -79,13 +91,12 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
   do {
     std::wstring wide = found.cFileName;
     if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0x7F; }) ||
-        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                   FILE_ATTRIBUTE_READONLY)) != 0) {
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
       continue;
     }
     std::string name(wide.begin(), wide.end());
     if (IsSpareName(name, target, kTemporaryKind)) {
-      DeleteFileW((folder / wide).c_str());
+      RemoveOwn(folder / wide);
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -105,6 +116,93 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return true;
+}
+
+bool ReadAll(HANDLE file, std::string& content) {
+  LARGE_INTEGER size{};
+  LARGE_INTEGER start{};
+  if (!GetFileSizeEx(file, &size) || !SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+    return false;
+  }
+  content.resize(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
+    DWORD read = 0;
+    if (!ReadFile(file, content.data() + done, chunk, &read, nullptr)) {
+      return false;
+    }
+    if (read == 0) {
+      break;
+    }
+    done += read;
+  }
+  content.resize(done);
+  return true;
+}
+
+// Puts bytes in place of file's content, flushed.
+bool OverwriteWith(HANDLE file, std::string_view bytes) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, bytes) &&
+         SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+WriteResult Written(const fs::path& target) {
+  return {true, {}, {}, IdentityOf(target).value_or(FileIdentity{})};
+}
+
+// Rewrites the file itself, so that every hard link to it sees the new list.
+// Its old content is copied beside it and flushed first, and put back if the
+// write fails; where that fails too, the copy stays and the result names it.
+// The file's identity is the caller's to take, once file is closed.
+WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE file,
+                         std::string_view bytes) {
+  std::string old;
+  if (!ReadAll(file, old)) {
+    return Failure(GetLastError());
+  }
+  fs::path copyPath;
+  DWORD error = ERROR_SUCCESS;
+  HANDLE copy = CreateSpare(folder, target, kCopyKind, true, copyPath, error);
+  if (copy == INVALID_HANDLE_VALUE) {
+    return Failure(error);
+  }
+  if (!WriteAll(copy, old) || !FlushFileBuffers(copy)) {
+    error = GetLastError();
+    CloseHandle(copy);
+    RemoveOwn(copyPath);
+    return Failure(error);
+  }
+  CloseHandle(copy);
+  if (OverwriteWith(file, bytes)) {
+    RemoveOwn(copyPath);
+    return {true, {}, {}, {}};
+  }
+  error = GetLastError();
+  if (OverwriteWith(file, old)) {
+    RemoveOwn(copyPath);
+    return Failure(error);
+  }
+  WriteResult result = Failure(error);
+  result.keptCopy = copyPath;
+  return result;
+}
+
+// The file opened for rewriting in place when it has other hard links, which
+// a rename would leave holding the old list; INVALID_HANDLE_VALUE otherwise.
+HANDLE OpenIfLinked(const fs::path& target) {
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return file;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1) {
+    return file;
+  }
+  CloseHandle(file);
+  return INVALID_HANDLE_VALUE;
 }
 
 bool MoveInto(const fs::path& from, const fs::path& to) {
@@ -218,9 +316,18 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     return Failure(ERROR_ACCESS_DENIED);
   }
   RemoveLeftovers(folder, target);
+  if (HANDLE linked = replacing ? OpenIfLinked(target) : INVALID_HANDLE_VALUE;
+      linked != INVALID_HANDLE_VALUE) {
+    WriteResult result = WriteInPlace(folder, target, linked, bytes);
+    CloseHandle(linked);
+    if (result.ok) {
+      result.written = IdentityOf(target).value_or(FileIdentity{});
+    }
+    return result;
+  }
   DWORD error = ERROR_SUCCESS;
   fs::path temporary;
-  HANDLE file = CreateTemporary(folder, target, replacing, temporary, error);
+  HANDLE file = CreateSpare(folder, target, kTemporaryKind, replacing, temporary, error);
   if (file == INVALID_HANDLE_VALUE) {
     return Failure(error);
   }
@@ -239,10 +346,10 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     ok = error == ERROR_SUCCESS;
   }
   if (!ok) {
-    DeleteFileW(temporary.c_str());
+    RemoveOwn(temporary);
     return Failure(error);
   }
-  return {true, {}, {}, IdentityOf(target).value_or(FileIdentity{})};
+  return Written(target);
 }
 
 std::vector<fs::path> LeftCopiesOf(const fs::path&) {

@@ -23,7 +23,22 @@ FileStart ReadStart(std::size_t known, std::size_t limit,
         read.more = past.count > 0;
         break;
       }
-      read.bytes.resize(std::min(limit, have + kChunk));
+      // Whether the file goes on is asked into a small buffer first, so that a
+      // file read whole at its size is never copied into a larger string.
+      char probe[4096];
+      ReadCount more = readSome(probe, std::min(sizeof probe, limit - have));
+      if (more.error) {
+        read.bytes.clear();
+        read.reason = SystemReason(more.error);
+        return read;
+      }
+      if (more.count == 0) {
+        break;
+      }
+      read.bytes.resize(std::min(limit, have + std::max(kChunk, more.count)));
+      std::copy_n(probe, more.count, read.bytes.data() + have);
+      have += more.count;
+      continue;
     }
     ReadCount got = readSome(read.bytes.data() + have, read.bytes.size() - have);
     if (got.error) {

@@ -123,8 +123,8 @@ class Platform {
   virtual void ShowMainWindow(bool shown) = 0;
   // Shows the wait cursor over the program while a long command runs; false restores it.
   virtual void SetBusy(bool busy) = 0;
-  // Sets the window's outer height, title and menu bar included.
-  virtual void SetOuterHeight(int twips) = 0;
+  // Sets the height of the window's client area, below its menu bar.
+  virtual void SetClientHeight(int twips) = 0;
   // Sets the top of a control, relative to the client area.
   virtual void SetControlTop(Control control, int twips) = 0;
   // Shows or hides the toolbar toolber1.

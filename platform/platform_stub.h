@@ -26,7 +26,7 @@ class StubPlatform : public Platform {
   void FocusList() override {}
   void ShowMainWindow(bool) override {}
   void SetBusy(bool) override {}
-  void SetOuterHeight(int) override {}
+  void SetClientHeight(int) override {}
   void SetControlTop(Control, int) override {}
   void SetToolbarVisible(bool) override {}
   void SetChecked(MenuItem, bool) override {}

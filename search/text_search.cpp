@@ -14,8 +14,9 @@ namespace kumo {
 struct TextFinder::Backend {
   std::vector<std::uint32_t> weights;  // none: the needle is all ignorable characters
   std::u16string foldedNeedle;
-  search_elements::StartBits starts;   // units a match may start at
-  search_elements::StartBits seconds;  // units that may follow such a one-element start
+  search_elements::StartBits starts;     // units a match may start at
+  std::vector<std::uint8_t> startUnits;  // the same a byte a unit: the scan's one load
+  search_elements::StartBits seconds;    // units that may follow such a one-element start
   search_elements::PrefixStarts prefixStarts;
   bool prepared = false;
   search_elements::Scratch scratch;
@@ -38,6 +39,10 @@ std::unique_ptr<TextFinder::Backend> MakeBackend(std::u16string_view needle, boo
     return backend;
   }
   backend->starts = search_elements::MatchStarts(backend->weights);
+  backend->startUnits.resize(std::size_t{1} << 16);
+  for (std::size_t unit = 0; unit < backend->startUnits.size(); ++unit) {
+    backend->startUnits[unit] = (backend->starts[unit / 64] >> (unit % 64)) & 1;
+  }
   backend->prefixStarts = search_elements::MatchPrefixStarts(backend->weights[0]);
   if (backend->weights.size() > 1) {
     backend->seconds = search_elements::FollowStarts(backend->weights[1]);
@@ -54,10 +59,21 @@ bool BackendContains(TextFinder::Backend& backend, std::u16string_view text) {
     return search_elements::Folded(text).find(backend.foldedNeedle) != std::u16string::npos;
   }
   const search_elements::StartBits& single = search_elements::SingleElementUnits();
+  const std::uint8_t* mayStart = backend.startUnits.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (backend.prepared) {
+      // Most units start no match: passed over a byte each, which a 32-bit
+      // build tests far faster than a bit of a 64-bit word.
+      while (i < text.size() && mayStart[text[i]] == 0) {
+        ++i;
+      }
+      if (i == text.size()) {
+        break;
+      }
+    }
     char16_t unit = text[i];
     if (backend.prepared) {
-      if (!Has(backend.starts, unit) || !backend.prefixStarts.MayStartAt(text, i)) {
+      if (!backend.prefixStarts.MayStartAt(text, i)) {
         continue;
       }
       // A start of one element alone: the needle's second weight begins the next group.

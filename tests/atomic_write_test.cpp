@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "tests/test_files.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "files/spare_name.h"
+#include "platform/win32_api.h"
+#else
 #include "tests/child_process.h"
 #endif
 
@@ -403,6 +406,54 @@ TEST_F(AtomicWrite, InPlaceRewriteCopiesTheOldContentInBoundedMemory) {
 #endif
 }
 
+#endif
+
+#ifdef _WIN32
+// A file with a second hard link is rewritten in place, so that both names
+// see the new list; the copy of its old content is gone after.
+TEST_F(AtomicWrite, AFileWithAnotherHardLinkIsWrittenInPlace) {
+  fs::path target = folder / "list.kum";
+  fs::path other = folder / "other name.kum";
+  testing::WriteBytes(target, "old list");
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), target.c_str(), nullptr)) << GetLastError();
+  WriteResult result = WriteFileAtomically(target, "the new, longer list");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(Read(target), "the new, longer list");
+  EXPECT_EQ(Read(other), "the new, longer list");
+  EXPECT_EQ(FilesInFolder(), 2);
+  EXPECT_EQ(result.written, IdentityOf(target));
+  ASSERT_TRUE(WriteFileAtomically(other, "short").ok);
+  EXPECT_EQ(Read(target), "short");
+}
+
+// A temporary a killed save left is removed by the next save of the same
+// file, whatever its attributes; a look-alike of another file's is kept.
+TEST_F(AtomicWrite, TheNextSaveRemovesAStaleTemporaryWhateverItsAttributes) {
+  fs::path target = folder / "list.kum";
+  fs::path other = folder / "other.kum";
+  testing::WriteBytes(target, "old");
+  struct Case {
+    DWORD attributes;
+    const char* what;
+  };
+  for (Case c : {Case{FILE_ATTRIBUTE_NORMAL, "plain"}, Case{FILE_ATTRIBUTE_READONLY, "read-only"},
+                 Case{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, "read-only and hidden"}}) {
+    SCOPED_TRACE(c.what);
+    std::string own = SpareName(target, 0x1234abcd, kTemporaryKind);
+    std::string others = SpareName(other, 0x1234abcd, kTemporaryKind);
+    for (const std::string& name : {own, others}) {
+      fs::path path = folder / name;
+      testing::WriteBytes(path, "partial");
+      ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+    }
+    ASSERT_TRUE(WriteFileAtomically(target, "new").ok);
+    EXPECT_FALSE(fs::exists(folder / own));
+    EXPECT_TRUE(fs::exists(folder / others));
+    EXPECT_EQ(Read(target), "new");
+    SetFileAttributesW((folder / others).c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove(folder / others);
+  }
+}
 #endif
 
 TEST_F(AtomicWrite, FailureSaysWhyAndTouchesNothing) {

@@ -88,6 +88,18 @@ TEST(Cp932, EncodesEachTextToOneCodeAndBack) {
   }
 }
 
+// Codes of one and two bytes mixed in one text, each where it belongs.
+TEST(Cp932, MixedTextGoesBothWays) {
+  const std::u16string text = u"aあｱbいｲ。x";
+  const std::string bytes = "a\x82\xA0\xB1\x62\x82\xA2\xB2\x81\x42x";  // \x62 is b
+  EncodedText encoded = EncodeCp932(text);
+  ASSERT_TRUE(encoded.ok);
+  EXPECT_EQ(encoded.bytes, bytes);
+  DecodedText decoded = DecodeCp932(bytes);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.text, text);
+}
+
 TEST(Cp932, InvalidBytesFailWithTheirOffset) {
   struct Case {
     std::string bytes;
@@ -103,6 +115,10 @@ TEST(Cp932, InvalidBytesFailWithTheirOffset) {
       {"\x82\x22", 0},          // a lead byte whose trail byte is a quote
       {"\x82\xA0\x85\x40", 2},  // an unassigned code
       {"\x82\xA0\x82\x0D\x0A", 2},
+      // After codes of one and two bytes mixed, as a Japanese text has them.
+      {"a\x82\xA0\xB1\x62\x80", 5},  // \x62 is b, \x61 a and \x78 x
+      {"\xB1\x82\xA0\x85\x40\x78", 3},
+      {"\x82\xA0\x61\xB1\x82", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
@@ -129,6 +145,11 @@ TEST(Cp932, TextWithoutAnExactCodeFailsAtItsIndex) {
       {u"\uE758", 0},                                    // beyond the user-defined area
       {u"\u3094", 0},                                    // ゔ, not in the table
       {u"ok" + std::u16string(1, char16_t(0xD800)), 2},  // unpaired surrogate
+      // After characters of one and two bytes mixed, as a Japanese text has them.
+      {u"aあｱb\u301C", 4},
+      {u"あa\u2212い", 2},
+      {u"ｱ\u00A5", 1},
+      {u"いｲ\u00A0あa", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));

@@ -64,7 +64,7 @@ class FakePlatform : public Platform {
   bool windowShown = true;
   std::vector<bool> windowShowCalls;
   std::vector<bool> busyCalls;  // each SetBusy, in order
-  int outerHeight = 0;          // 0 until set
+  int clientHeight = 0;         // 0 until set
   std::map<Control, int> controlTops;
   bool toolbarVisible = true;
   std::map<MenuItem, bool> checked;
@@ -105,7 +105,7 @@ class FakePlatform : public Platform {
   void FocusList() override { ++focusListCalls; }
   void ShowMainWindow(bool shown) override;
   void SetBusy(bool busy) override { busyCalls.push_back(busy); }
-  void SetOuterHeight(int twips) override { outerHeight = twips; }
+  void SetClientHeight(int twips) override { clientHeight = twips; }
   void SetControlTop(Control control, int twips) override { controlTops[control] = twips; }
   void SetToolbarVisible(bool visible) override { toolbarVisible = visible; }
   void SetChecked(MenuItem item, bool on) override { checked[item] = on; }

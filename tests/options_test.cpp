@@ -74,14 +74,14 @@ class OptionsTest : public ::testing::Test {
   void ExpectToolbarHidden() {
     EXPECT_FALSE(ui->toolbarVisible);
     EXPECT_EQ(ui->controlTops, kTopsHidden);
-    EXPECT_EQ(ui->outerHeight, 1780);
+    EXPECT_EQ(ui->clientHeight, 1780 - 690);
     EXPECT_TRUE(ui->IsChecked(MenuItem::menupro));
   }
 
   void ExpectToolbarShown() {
     EXPECT_TRUE(ui->toolbarVisible);
     EXPECT_EQ(ui->controlTops, kTopsShown);
-    EXPECT_EQ(ui->outerHeight, 2355);
+    EXPECT_EQ(ui->clientHeight, 2355 - 690);
     EXPECT_FALSE(ui->IsChecked(MenuItem::menupro));
   }
 
@@ -193,7 +193,7 @@ TEST_F(OptionsTest, StartsFromTheSavedFile) {
       // The window is built with the toolbar shown: nothing is moved.
       EXPECT_TRUE(ui->toolbarVisible);
       EXPECT_TRUE(ui->controlTops.empty());
-      EXPECT_EQ(ui->outerHeight, 0);
+      EXPECT_EQ(ui->clientHeight, 0);
     }
     EXPECT_TRUE(ui->messages.empty());
     // Starting writes nothing.

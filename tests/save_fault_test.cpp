@@ -323,7 +323,8 @@ struct Saver {
 #endif
 
 // Killed at any moment while replacing the file again and again, the file
-// holds one version whole: never a mixture, a truncation or nothing.
+// holds one version whole: never a mixture, a truncation or nothing; and the
+// next save removes the temporary a killed one left.
 TEST_F(SaveFault, KillDuringWriteLeavesOneWholeFile) {
   const std::string first = FirstVersion();
   const std::string second = SecondVersion();
@@ -354,6 +355,8 @@ TEST_F(SaveFault, KillDuringWriteLeavesOneWholeFile) {
     std::string now = ReadBytes(file);
     EXPECT_TRUE(now == first || now == second) << now.size() << " bytes";
     secondSeen += now == second;
+    ASSERT_TRUE(WriteFileAtomically(file, now).ok);
+    ExpectNoTemporary();
   }
   std::cout << "killed " << rounds << " times; the file held the second version " << secondSeen
             << " times\n";

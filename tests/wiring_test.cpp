@@ -88,8 +88,8 @@ Texts Effects(const FakePlatform& ui, const App& app) {
   if (!ui.toolbarVisible) {
     add(u"toolbar hidden");
   }
-  if (ui.outerHeight != 0) {
-    add(u"height ", Ascii(std::to_string(ui.outerHeight)));
+  if (ui.clientHeight != 0) {
+    add(u"height ", Ascii(std::to_string(ui.clientHeight)));
   }
   if (Count(app.doc) != 1) {
     add(u"entries ", Ascii(std::to_string(Count(app.doc))));
@@ -223,14 +223,14 @@ const Row kRows[] = {
      Menu(M::menupro),
      Command::ToggleOption,
      u"",
-     {u"check menupro on", u"toolbar hidden", u"height 1780"}},
+     {u"check menupro on", u"toolbar hidden", u"height 1090"}},
     {"Toolbar shown",
      {O::setpro},
      L,
      Menu(M::menupro),
      Command::ToggleOption,
      u"",
-     {u"check menupro off", u"height 2355"}},
+     {u"check menupro off", u"height 1665"}},
     {"Case on", {}, L, Menu(M::menukubetu), Command::ToggleOption, u"", {u"check menukubetu on"}},
     {"Case off",
      {O::setkubetu},
@@ -383,7 +383,7 @@ TEST(Wiring, EveryEventRunsItsCommandUnderItsOptions) {
     // Only what the event does is seen.
     ui.checked.clear();
     ui.topmostCalls.clear();
-    ui.outerHeight = 0;
+    ui.clientHeight = 0;
     Script(ui, row.effects, row.typed);
 
     EXPECT_EQ(TableCommand(row.event), row.command);

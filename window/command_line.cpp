@@ -90,22 +90,18 @@ std::string VersionText() {
   return "クモ丸 (Kumomaru) " KUMO_VERSION "\n";
 }
 
-std::optional<int> AnswerCommandLine(const CommandLine& line, std::ostream& out,
-                                     std::ostream& err) {
+std::optional<CommandLineAnswer> AnswerOf(const CommandLine& line) {
   switch (line.action) {
     case CommandLine::Action::Start:
       return std::nullopt;
     case CommandLine::Action::Help:
-      out << UsageText();
-      return 0;
+      return CommandLineAnswer{0, false, UsageText()};
     case CommandLine::Action::Version:
-      out << VersionText();
-      return 0;
+      return CommandLineAnswer{0, false, VersionText()};
     case CommandLine::Action::Error:
-      err << "kumomaru: " << line.error << "\n\n" << UsageText();
-      return 2;
+      break;
   }
-  return 2;
+  return CommandLineAnswer{2, true, "kumomaru: " + line.error + "\n\n" + UsageText()};
 }
 
 }  // namespace kumo

@@ -2,8 +2,8 @@
 // file to open at start, or a request for the help or the version.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +37,16 @@ CommandLine ParseCommandLine(const std::vector<fs::path>& args,
 std::string UsageText();
 // What --version prints.
 std::string VersionText();
+
+// What the command line asks to show instead of starting: the help, the
+// version, or the error and the usage.
+struct CommandLineAnswer {
+  int status = 0;      // the exit status: 0, or 2 for a wrong command line
+  bool error = false;  // the text is an error's, for the error output
+  std::string text;
+};
+// Nothing when the program starts.
+std::optional<CommandLineAnswer> AnswerOf(const CommandLine& line);
 
 // Prints what the command line asks for: the help or the version to out, or
 // the error and the usage to err. Gives the exit status when the program

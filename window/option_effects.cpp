@@ -82,7 +82,12 @@ void ApplyToolbar(const Options& options, Platform& ui) {
     int top = layout::PlaceOf(control).top;
     ui.SetControlTop(control, hidden ? top - layout::kToolbarShift : top);
   }
-  ui.SetOuterHeight(hidden ? layout::kOuterHeightWithoutToolbar : layout::kOuterHeightWithToolbar);
+  ui.SetClientHeight(ClientHeight(hidden));
+}
+
+int ClientHeight(bool toolbarHidden) {
+  int outer = toolbarHidden ? layout::kOuterHeightWithoutToolbar : layout::kOuterHeightWithToolbar;
+  return outer - layout::kNonClientHeight;
 }
 
 }  // namespace kumo

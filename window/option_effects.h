@@ -21,5 +21,10 @@ int SetTopmost(Platform& ui, int mode);
 // Hides (setpro 1) or shows the toolbar, moves the controls below it to match
 // and sets the window's height; menupro's check mark is the toggle's part.
 void ApplyToolbar(const Options& options, Platform& ui);
+// The client area's height with the toolbar hidden or shown: the outer height
+// less the title bar, menu bar and borders as the window was drawn, whatever
+// the system's own are, so that showing the toolbar again gives back the
+// height the window started with.
+int ClientHeight(bool toolbarHidden);
 
 }  // namespace kumo

@@ -1,6 +1,8 @@
 // Start-up under Wine: kumomaru.exe against a bare window with the same
 // controls, from the start of the process to its window on the screen; and
-// the time a list file of 32,767 entries takes to open into the drop-down list.
+// the time the realistic sample list of 32,767 records (bench/sample_list.h,
+// about 20 MB) takes to open into the drop-down list, against one
+// MultiByteToWideChar of the whole file.
 //   startup_bench PATH\kumomaru.exe PATH\bare_window.exe SCRATCH-FOLDER [RUNS]
 #include <windows.h>
 
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_list.h"
+#include "files/list_file.h"
 #include "tests/win32/remote.h"
 
 namespace {
@@ -63,21 +67,42 @@ int wmain(int argc, wchar_t** argv) {
       "ratio %.2f (goal <= 1.20)\n",
       runs, a, b, b > 0 ? a / b : 0);
 
-  // 32,767 entries, the most a position can count: first into a combo box of
-  // this process, as the front end fills it, then opened through the real dialog.
+  // 32,767 entries, the most a position can count, of the realistic list:
+  // first into a combo box of this process, as the front end fills it, then
+  // opened through the real dialog.
   const int entries = 32767;
+  kumo::Document sample = kumo::bench::SampleList(entries);
+  std::string sampleBytes = kumo::EncodeList(sample.items, sample.komento).bytes;
+  double decode = 0;
+  {
+    std::wstring wide(sampleBytes.size(), L'\0');
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+      double start = Now();
+      MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sampleBytes.data(),
+                          static_cast<int>(sampleBytes.size()), wide.data(),
+                          static_cast<int>(wide.size()));
+      times.push_back(Now() - start);
+    }
+    decode = Median(times);
+    printf("one MultiByteToWideChar of the sample list's %.1f MB: %.1f ms\n",
+           static_cast<double>(sampleBytes.size()) / 1e6, decode);
+  }
   {
     HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
                                  0, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     double start = Now();
     SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(combo, CB_INITSTORAGE, entries, entries * 12 * sizeof(wchar_t));
-    for (int i = 1; i <= entries; ++i) {
-      std::wstring text = L"entry " + std::to_wstring(i);
-      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    std::size_t chars = 0;
+    for (const std::u16string& item : sample.items) {
+      chars += item.size() + 1;
+    }
+    SendMessageW(combo, CB_INITSTORAGE, entries, chars * sizeof(wchar_t));
+    for (const std::u16string& item : sample.items) {
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
-    printf("put %d entries into a combo box of its own: %.1f ms\n", entries, Now() - start);
+    printf("put its %d entries into a combo box of its own: %.1f ms\n", entries, Now() - start);
     DestroyWindow(combo);
   }
   remote::Target target;
@@ -92,8 +117,10 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring file = scratch + L"\\list" + std::to_wstring(count) + L".kum";
     {
       std::ofstream out(file.c_str(), std::ios::binary);
-      for (int i = 1; i <= count; ++i) {
-        out << "\"entry " << i << "\",\"\"," << i << "\r\n";
+      if (count == entries) {
+        out << sampleBytes;
+      } else {
+        out << "\"entry 1\",\"\",1\r\n";
       }
     }
     SetForegroundWindow(target.main);
@@ -123,6 +150,11 @@ int wmain(int argc, wchar_t** argv) {
         "open a list of %d entries from the dialog's OK to the drop-down list: %.1f ms, "
         "of which the dialog closing %.1f ms and the program %.1f ms%s\n",
         count, opened, closed, opened - closed, opened < 0 || closed < 0 ? " (FAILED)" : "");
+    if (count == entries && decode > 0 && opened >= 0 && closed >= 0) {
+      printf(
+          "  the program's part over one MultiByteToWideChar of the file: %.2fx (goal <= 1.5x)\n",
+          (opened - closed) / decode);
+    }
     ok = ok && opened >= 0;
     Sleep(300);
   }

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -169,7 +170,8 @@ HMODULE RemoteModule(const Target& target, const std::wstring& name) {
   return nullptr;
 }
 
-bool RunRemote(const Target& target, void* start, const std::wstring& argument) {
+bool RunRemote(const Target& target, void* start, const std::wstring& argument,
+               DWORD* result = nullptr) {
   remote::Block block(target, (argument.size() + 1) * sizeof(wchar_t));
   block.Write(argument.c_str(), (argument.size() + 1) * sizeof(wchar_t));
   HANDLE thread = CreateRemoteThread(target.process.hProcess, nullptr, 0,
@@ -179,12 +181,16 @@ bool RunRemote(const Target& target, void* start, const std::wstring& argument) 
     return false;
   }
   WaitForSingleObject(thread, 5000);
+  if (result != nullptr) {
+    GetExitCodeThread(thread, result);
+  }
   CloseHandle(thread);
   return true;
 }
 
 // Runs one function of the probe DLL inside the program, loading the DLL there first.
-bool RunProbe(const Target& target, const char* function, const std::wstring& argument) {
+bool RunProbe(const Target& target, const char* function, const std::wstring& argument,
+              DWORD* result = nullptr) {
   std::wstring base = probeDll.substr(probeDll.find_last_of(L"\\/") + 1);
   HMODULE local = LoadLibraryW(probeDll.c_str());
   if (!local) {
@@ -204,8 +210,9 @@ bool RunProbe(const Target& target, const char* function, const std::wstring& ar
           L", error " + Number(GetLastError()) + L")");
     return false;
   }
-  return RunRemote(
-      target, reinterpret_cast<char*>(loaded) + (start - reinterpret_cast<char*>(local)), argument);
+  return RunRemote(target,
+                   reinterpret_cast<char*>(loaded) + (start - reinterpret_cast<char*>(local)),
+                   argument, result);
 }
 
 std::vector<MenuEntry> Menu(const Target& target) {
@@ -636,6 +643,12 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
     GetWindowRect(main, &outer);
     return static_cast<int>(outer.bottom - outer.top);
   };
+  auto clientHeight = [&] {
+    RECT client;
+    GetClientRect(main, &client);
+    return static_cast<int>(client.bottom);
+  };
+  int startHeight = outerHeight();
   // Moved by the user first: the option changes the height, never the place.
   RECT moved;
   GetWindowRect(main, &moved);
@@ -648,9 +661,11 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
     return now.left == moved.left && now.top == moved.top;
   };
   Click(target, MenuItem::menupro);
-  int low = Px(main, layout::kOuterHeightWithoutToolbar);
-  Check(remote::WaitUntil([&] { return abs(outerHeight() - low) <= 1; }),
-        L"ツールバー非表示: the window is 1780 twips high", Number(outerHeight()));
+  // The client area is the outer height less the 690 twips of bars and borders
+  // the window was drawn with, whatever this system's own are.
+  int low = Px(main, layout::kOuterHeightWithoutToolbar - layout::kNonClientHeight);
+  Check(remote::WaitUntil([&] { return clientHeight() == low; }),
+        L"ツールバー非表示: the client area is 1090 twips high", Number(clientHeight()));
   Check(!IsWindowVisible(c.toolbar), L"ツールバー非表示 hides the toolbar");
   Check(stayed(), L"ツールバー非表示 leaves the window where it was moved");
   Check(Checked(target, MenuItem::menupro), L"ツールバー非表示 is checked");
@@ -663,9 +678,11 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
           L"a control moves up with the toolbar hidden", Number(r.top));
   }
   Click(target, MenuItem::menupro);
-  int high = Px(main, layout::kOuterHeightWithToolbar);
-  Check(remote::WaitUntil([&] { return abs(outerHeight() - high) <= 1; }),
-        L"again: the window is 2355 twips high", Number(outerHeight()));
+  int high = Px(main, layout::kClient.height);
+  Check(remote::WaitUntil([&] { return clientHeight() == high; }),
+        L"again: the client area is 1665 twips high", Number(clientHeight()));
+  Check(outerHeight() == startHeight, L"again: the window is as high as at start-up",
+        Number(outerHeight()) + L" against " + Number(startHeight));
   Check(IsWindowVisible(c.toolbar) != FALSE, L"again: the toolbar is back");
   Check(stayed(), L"again: the window stays where it was moved");
   Check(!Checked(target, MenuItem::menupro), L"ツールバー非表示 is unchecked");
@@ -678,8 +695,6 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
   }
 }
 
-// Dragged onto a monitor of another DPI, the window takes the place Windows
-// suggests and lays itself out again in that DPI's pixels; then back.
 // Each option's check mark shows on its own row of the menu and on no other.
 void CheckMenuMarks(const Target& target) {
   for (size_t r = 0; r < std::size(kMenuRows); ++r) {
@@ -702,10 +717,13 @@ void CheckMenuMarks(const Target& target) {
   }
 }
 
+// Dragged onto a monitor of another DPI, the window takes the place Windows
+// suggests and lays itself out again in that DPI's pixels, the toolbar's
+// pictures and buttons too; then back.
 void CheckDpiChange(const Target& target, const Controls& c) {
   HWND main = target.main;
   int dpi = static_cast<int>(DpiOf(main));
-  for (int to : {dpi * 3 / 2, dpi}) {
+  for (int to : {144, 192, dpi}) {
     std::wstring at = L"at " + Number(to) + L" DPI: ";
     RECT before;
     GetWindowRect(main, &before);
@@ -732,6 +750,17 @@ void CheckDpiChange(const Target& target, const Controls& c) {
             remote::ClassOf(hwnd) + L" " + Number(r.left) + L"," + Number(r.top) + L" " +
                 Number(r.right - r.left) + L"x" + Number(r.bottom - r.top));
     }
+    // The pictures rendered for 96, 120, 144 and 192 DPI: 16, 20, 24 and 32 pixels.
+    DWORD pictures = 0;
+    int side = MulDiv(16, to, 96);
+    Check(RunProbe(target, "PictureSize", L"", &pictures) &&
+              pictures == static_cast<DWORD>(side * 1000 + side),
+          at + L"the toolbar's pictures are " + Number(side) + L" pixels square",
+          Number(pictures / 1000) + L"x" + Number(pictures % 1000));
+    auto button = static_cast<DWORD>(SendMessageW(c.toolbar, TB_GETBUTTONSIZE, 0, 0));
+    Check(LOWORD(button) == MulDiv(23, to, 96) && HIWORD(button) == MulDiv(22, to, 96),
+          at + L"the toolbar's buttons are 23 x 22 pixels at 96 DPI, in proportion",
+          Number(LOWORD(button)) + L"x" + Number(HIWORD(button)));
   }
 }
 
@@ -1017,6 +1046,7 @@ void CheckToolbarClicks(const Target& target, const Controls& c, const std::wstr
 
 void CheckExit(Target& target) {
   int kept = KeptCount(L"unsaved");
+  Check(AddEntry(target, L"終わりに"), L"an entry is added before Exit");
   Activate(target);
   remote::Chord(VK_CONTROL, 'X');
   Answer(target, L"Ctrl+X in the list", L"終了してよろしいですか？", L"OK|キャンセル", IDOK);
@@ -1044,6 +1074,85 @@ void CheckSessionEnd(const std::wstring& exe) {
         L"the session's end keeps the changed list once, without a question",
         Number(KeptCount(L"unsaved") - kept) + L" kept");
   remote::Kill(target);
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Two entries in code page 932: りんご with the comment メモ, and two.
+constexpr char kSmallList[] =
+    "\"\x82\xe8\x82\xf1\x82\xb2\",\"\x83\x81\x83\x82\",1\r\n\"two\",\"\",2\r\n";
+
+// A list file dropped onto the window opens as Open opens it: of several the
+// first; a folder is refused with Open's message and the list stays.
+void CheckDrop(const Target& target, const Controls& c, const std::wstring& scratch) {
+  std::filesystem::path first = std::filesystem::path(scratch) / L"落とす 1.kum";
+  std::filesystem::path second = std::filesystem::path(scratch) / L"second.kum";
+  // ドロップ and two: no list the window held before begins so.
+  WriteBytes(first, "\"\x83\x68\x83\x8d\x83\x62\x83\x76\",\"\",1\r\n\"two\",\"\",2\r\n");
+  WriteBytes(second, "\"other\",\"\",1\r\n");
+  Check(RunProbe(target, "DropFiles", first.wstring() + L"|" + second.wstring()) &&
+            remote::WaitUntil([&] { return Count(c.list) == 2 && Item(c.list, 0) == L"ドロップ"; }),
+        L"a dropped list file opens, the first of two",
+        L"count " + Number(Count(c.list)) + L", first \"" + Item(c.list, 0) + L"\"");
+  Check(RunProbe(target, "DropFiles", scratch), L"a folder is dropped");
+  HWND box = remote::WaitForDialog(target, L"クモ丸");
+  Check(box != nullptr && MessageText(box).starts_with(L"ファイルを読み込めませんでした。") &&
+            MessageText(box).ends_with(L"ファイルではありません。"),
+        L"a dropped folder is refused as Open refuses it", box ? MessageText(box) : L"no box");
+  if (box) {
+    Press(box, IDOK);
+    Gone(box);
+  }
+  Check(Count(c.list) == 2 && Item(c.list, 0) == L"ドロップ", L"and the list stays");
+}
+
+// kumomaru.exe FILE opens the list, its name in force for 上書き保存; --help,
+// --version and an unknown option answer in a box and end with their status.
+void CheckCommandLine(const std::wstring& exe, const std::wstring& scratch) {
+  std::filesystem::path file = std::filesystem::path(scratch) / L"リスト 1.kum";
+  WriteBytes(file, kSmallList);
+  auto written = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+  std::filesystem::last_write_time(file, written);
+  Target target;
+  if (Check(remote::Launch(target, exe, L"frmkumomaru", L"\"" + file.wstring() + L"\""),
+            L"kumomaru.exe \"…\\リスト 1.kum\" starts")) {
+    Controls c = Find(target.main);
+    Check(remote::WaitUntil([&] { return Count(c.list) == 2 && Item(c.list, 0) == L"りんご"; }),
+          L"and opens that list", L"count " + Number(Count(c.list)));
+    Activate(target);
+    remote::Chord(VK_CONTROL, 'S');
+    Check(remote::WaitUntil([&] { return std::filesystem::last_write_time(file) != written; }) &&
+              remote::Dialogs(target).empty(),
+          L"上書き保存 writes back to it without a dialog");
+    Check(ReadBytes(file) == kSmallList, L"the same bytes", Number(ReadBytes(file).size()));
+    PostMessageW(target.main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    remote::WaitForExit(target, 3000);
+  }
+  remote::Kill(target);
+
+  struct Case {
+    std::wstring arguments;
+    std::wstring text;  // the box's text begins with it
+    DWORD status;
+  };
+  for (const Case& k : {Case{L"--version", L"クモ丸 (Kumomaru) 2.0", 0},
+                        Case{L"--help", L"Usage: kumomaru [FILE]", 0},
+                        Case{L"--nonsense x.kum", L"kumomaru: unknown option: --nonsense", 2}}) {
+    Target box;
+    if (Check(remote::Launch(box, exe, L"#32770", k.arguments),
+              L"kumomaru.exe " + k.arguments + L" shows a box")) {
+      Check(MessageText(box.main).starts_with(k.text), L"its text begins \"" + k.text + L"\"",
+            MessageText(box.main));
+      Press(box.main, IDOK);
+      DWORD status = 99;
+      Check(remote::WaitForExit(box, 3000) && GetExitCodeProcess(box.process.hProcess, &status) &&
+                status == k.status,
+            L"OK ends it with status " + Number(k.status), Number(status));
+    }
+    remote::Kill(box);
+  }
 }
 
 void CheckCloseBox(const std::wstring& exe) {
@@ -1097,12 +1206,14 @@ int wmain(int argc, wchar_t** argv) {
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
     CheckBookmark(target, controls, scratch);
+    CheckDrop(target, controls, scratch);
     CheckToolbarClicks(target, controls, scratch);
     CheckExit(target);
   }
   remote::Kill(target);
   CheckCloseBox(exe);
   CheckSessionEnd(exe);
+  CheckCommandLine(exe, scratch);
   Print(L"win32 gui test: " + std::to_wstring(passed) + L" passed, " + std::to_wstring(failed) +
         L" failed");
   return failed == 0 ? 0 : 1;

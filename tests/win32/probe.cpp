@@ -4,6 +4,10 @@
 // kumomaru.exe neither knows nor links it.
 #include <windows.h>
 
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -66,5 +70,43 @@ extern "C" __declspec(dllexport) DWORD WINAPI ChangeDpi(LPVOID text) {
   GetWindowRect(main, &suggested);
   OffsetRect(&suggested, 40, 30);
   SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  return 0;
+}
+
+// A thread's start: the width and the height of the toolbar's pictures in
+// the window of class frmkumomaru, as width * 1000 + height; 0 when none.
+extern "C" __declspec(dllexport) DWORD WINAPI PictureSize(LPVOID) {
+  HWND main = FindWindowW(L"frmkumomaru", nullptr);
+  HWND toolbar = main ? FindWindowExW(main, nullptr, TOOLBARCLASSNAMEW, nullptr) : nullptr;
+  auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+  int width = 0;
+  int height = 0;
+  if (images == nullptr || !ImageList_GetIconSize(images, &width, &height)) {
+    return 0;
+  }
+  return static_cast<DWORD>(width * 1000 + height);
+}
+
+// A thread's start: drops the files named in text, split by '|', onto the
+// window of class frmkumomaru, as Explorer's drop posts them.
+extern "C" __declspec(dllexport) DWORD WINAPI DropFiles(LPVOID text) {
+  HWND main = FindWindowW(L"frmkumomaru", nullptr);
+  if (!main) {
+    return 2;
+  }
+  std::wstring names = static_cast<const wchar_t*>(text);
+  for (wchar_t& c : names) {
+    if (c == L'|') {
+      c = L'\0';
+    }
+  }
+  names.append(2, L'\0');
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(drop + 1, names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   return 0;
 }

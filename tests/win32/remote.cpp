@@ -61,10 +61,11 @@ INPUT KeyInput(WORD vk, bool up) {
 
 }  // namespace
 
-bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass) {
+bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass,
+            const std::wstring& arguments) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
-  std::wstring command = L"\"" + exe + L"\"";
+  std::wstring command = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
   std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/"));
   if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &target.process)) {

@@ -16,8 +16,10 @@ struct Target {
   HWND main = nullptr;
 };
 
-// Starts exe in folder and waits for its top-level window of class windowClass.
-bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass);
+// Starts exe in its folder, with the command line's arguments after its quoted
+// name, and waits for its top-level window of class windowClass.
+bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass,
+            const std::wstring& arguments = L"");
 // True when the process ended within ms milliseconds.
 bool WaitForExit(const Target& target, DWORD ms);
 void Kill(Target& target);

@@ -265,8 +265,8 @@ void QtPlatform::SetBusy(bool busy) {
   }
 }
 
-void QtPlatform::SetOuterHeight(int twips) {
-  int clientHeight = Pixels(twips - layout::kNonClientHeight);
+void QtPlatform::SetClientHeight(int twips) {
+  int clientHeight = Pixels(twips);
   window_.client->setFixedHeight(clientHeight);
   window_.setFixedSize(window_.width(), window_.menuBar()->sizeHint().height() + clientHeight);
 }

@@ -9,6 +9,7 @@
 #include "window/win32/control_font.h"
 #include "window/win32/resource_ids.h"
 #include "window/win32/virtual_keys.h"
+#include "window/win32/system_function.h"
 
 namespace kumo::win32 {
 
@@ -20,6 +21,29 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 constexpr UINT kMenuBase = 1000;     // + the row's place in the menu table
 constexpr UINT kToolbarBase = 2000;  // + the button's index
 constexpr int kDropDownItems = 12;   // rows the open list shows
+
+// The toolbar's pictures rendered for 96, 120, 144 and 192 DPI.
+struct ToolbarPictures {
+  UINT dpi;
+  int size;
+  int resource;
+};
+constexpr ToolbarPictures kToolbarPictures[] = {{96, 16, IDB_TOOLBAR16},
+                                                {120, 20, IDB_TOOLBAR20},
+                                                {144, 24, IDB_TOOLBAR24},
+                                                {192, 32, IDB_TOOLBAR32}};
+
+// The set made for the DPI nearest to dpi.
+const ToolbarPictures& ToolbarPicturesFor(UINT dpi) {
+  const ToolbarPictures* best = &kToolbarPictures[0];
+  for (const ToolbarPictures& set : kToolbarPictures) {
+    auto distance = [dpi](UINT other) { return dpi > other ? dpi - other : other - dpi; };
+    if (distance(set.dpi) < distance(best->dpi)) {
+      best = &set;
+    }
+  }
+  return *best;
+}
 
 const wchar_t* Wide(const char16_t* text) {
   return reinterpret_cast<const wchar_t*>(text);
@@ -52,11 +76,13 @@ RECT OuterRect(const RECT& client, DWORD style, UINT dpi) {
   return rect;
 }
 
-// The window's outer rectangle where the layout puts it, at the window's DPI.
+// The window's outer rectangle where the layout puts it, at the window's DPI,
+// with the client area as high as the core last set.
 RECT LayoutOuterRect(const Frmkumomaru& window) {
+  int height = window.clientTwips ? window.clientTwips : layout::kClient.height;
   RECT client = {Pixels(window, layout::kClient.left), Pixels(window, layout::kClient.top),
                  Pixels(window, layout::kClient.left + layout::kClient.width),
-                 Pixels(window, layout::kClient.top + layout::kClient.height)};
+                 Pixels(window, layout::kClient.top) + Pixels(window, height)};
   return OuterRect(client, kStyle, window.dpi);
 }
 
@@ -125,14 +151,33 @@ HWND CreateChild(Frmkumomaru& window, const wchar_t* cls, const wchar_t* text, D
   return child;
 }
 
+// The buttons: 23 x 22 pixels around pictures of 16 at 96 DPI, in proportion at others.
+void SizeToolbarButtons(const Frmkumomaru& window) {
+  int dpi = static_cast<int>(window.dpi);
+  SendMessageW(window.toolbar, TB_SETBUTTONSIZE, 0,
+               MAKELPARAM(MulDiv(23, dpi, 96), MulDiv(22, dpi, 96)));
+}
+
+// The pictures rendered for the DPI nearest the window's, and the buttons sized to match.
+void LoadToolbarPictures(Frmkumomaru& window) {
+  const ToolbarPictures& set = ToolbarPicturesFor(window.dpi);
+  HIMAGELIST old = window.images;
+  window.images = ImageList_LoadImageW(window.instance, MAKEINTRESOURCEW(set.resource), set.size, 0,
+                                       RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+  SendMessageW(window.toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(window.images));
+  SendMessageW(window.toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(set.size, set.size));
+  SizeToolbarButtons(window);
+  if (old != nullptr) {
+    ImageList_Destroy(old);
+  }
+}
+
 void BuildToolbar(Frmkumomaru& window) {
   window.toolbar = CreateChild(
       window, TOOLBARCLASSNAMEW, nullptr,
       TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN);
   SendMessageW(window.toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-  window.images = ImageList_LoadImageW(window.instance, MAKEINTRESOURCEW(IDB_TOOLBAR), 16, 0,
-                                       RGB(192, 192, 192), IMAGE_BITMAP, LR_CREATEDIBSECTION);
-  SendMessageW(window.toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(window.images));
+  LoadToolbarPictures(window);
   std::vector<TBBUTTON> buttons;
   for (const ToolbarButton& button : kToolbarButtons) {
     TBBUTTON tb = {};
@@ -148,6 +193,8 @@ void BuildToolbar(Frmkumomaru& window) {
   }
   SendMessageW(window.toolbar, TB_ADDBUTTONSW, buttons.size(),
                reinterpret_cast<LPARAM>(buttons.data()));
+  // Adding buttons sizes them anew: the size for the pictures' set again.
+  SizeToolbarButtons(window);
 }
 
 void Place(const Frmkumomaru& window, HWND control, layout::Rect rect, int top) {
@@ -256,6 +303,59 @@ void OnNotify(NMHDR* header) {
   }
 }
 
+// As a dialog does: the focus goes back to the control that had it when the
+// window was left, a modal box's owner included. True when it was given back.
+bool OnActivate(Frmkumomaru& window, WORD state) {
+  if (state == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window.hwnd, focus)) {
+      window.lastFocus = focus;
+    }
+    return false;
+  }
+  if (window.lastFocus && IsWindowVisible(window.lastFocus)) {
+    SetFocus(window.lastFocus);
+    return true;
+  }
+  return false;
+}
+
+// Moved onto a monitor of another DPI: the font, the toolbar's pictures and
+// every place again in that DPI's pixels, at the corner Windows suggests.
+void OnDpiChanged(Frmkumomaru& window, UINT dpi, const RECT& suggested) {
+  window.dpi = dpi;
+  HFONT old = window.font;
+  window.font = CreateControlFont(window.dpi);
+  for (HWND child : {window.list, window.comment, window.commentLabel, window.positionLabel}) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(window.font), TRUE);
+  }
+  DeleteObject(old);
+  LoadToolbarPictures(window);
+  SetWindowPos(window.hwnd, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+  Arrange(window);
+}
+
+// A file dropped from Explorer: the first of several opens, as on every
+// system; a folder is refused as Open refuses it.
+void OnDropFiles(Frmkumomaru& window, HDROP drop) {
+  using Query = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+  using Finish = void(WINAPI*)(HDROP);
+  static const Query query = SystemFunction<Query>(L"shell32.dll", "DragQueryFileW");
+  static const Finish finish = SystemFunction<Finish>(L"shell32.dll", "DragFinish");
+  std::wstring name;
+  if (query != nullptr && query(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+    name.resize(query(drop, 0, nullptr, 0));
+    name.resize(query(drop, 0, name.data(), static_cast<UINT>(name.size() + 1)));
+  }
+  if (finish != nullptr) {
+    finish(drop);
+  }
+  if (window.app != nullptr && !name.empty()) {
+    OnFileDropped(*window.app, fs::path(name));
+  }
+}
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* window = reinterpret_cast<Frmkumomaru*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (msg) {
@@ -275,32 +375,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_ACTIVATE:
-      // As a dialog does: the focus goes back to the control that had it when
-      // the window was left, a modal box's owner included.
-      if (window && LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(hwnd, focus)) {
-          window->lastFocus = focus;
-        }
-      } else if (window && window->lastFocus && IsWindowVisible(window->lastFocus)) {
-        SetFocus(window->lastFocus);
+      if (window && OnActivate(*window, LOWORD(wp))) {
         return 0;
       }
       break;
     case WM_DPICHANGED:
       if (window) {
-        window->dpi = HIWORD(wp);
-        HFONT old = window->font;
-        window->font = CreateControlFont(window->dpi);
-        for (HWND child :
-             {window->list, window->comment, window->commentLabel, window->positionLabel}) {
-          SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(window->font), TRUE);
-        }
-        DeleteObject(old);
-        auto* suggested = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-        Arrange(*window);
+        OnDpiChanged(*window, HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      }
+      return 0;
+    case WM_DROPFILES:
+      if (window) {
+        OnDropFiles(*window, reinterpret_cast<HDROP>(wp));
       }
       return 0;
     case WM_SETCURSOR:
@@ -379,9 +465,11 @@ bool CreateFrmkumomaru(Frmkumomaru& window, HINSTANCE instance) {
     return false;
   }
   BuildMenus(window);
+  // WS_EX_ACCEPTFILES is what DragAcceptFiles sets; the style spares the
+  // start-up the shell's DLL, which only a drop needs.
   window.hwnd =
-      CreateWindowExW(0, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, nullptr, window.menu, instance, &window);
+      CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kCaption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, window.menu, instance, &window);
   if (window.hwnd == nullptr) {
     return false;
   }
@@ -426,8 +514,7 @@ HWND ControlWindow(const Frmkumomaru& window, Control control) {
 
 void Arrange(Frmkumomaru& window) {
   RECT outer = LayoutOuterRect(window);
-  int height = window.outerTwips ? Pixels(window, window.outerTwips) : outer.bottom - outer.top;
-  SetWindowPos(window.hwnd, nullptr, 0, 0, outer.right - outer.left, height,
+  SetWindowPos(window.hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 
   for (Control control : {Control::List, Control::Toolbar, Control::Comment, Control::CommentLabel,

@@ -27,9 +27,9 @@ struct Frmkumomaru {
   HIMAGELIST images = nullptr;
   UINT dpi = 96;
 
-  // Places the core has set: each control's top, the outer height (0: from the client area).
+  // Places the core has set: each control's top, the client area's height (0: the layout's).
   std::map<Control, int> topTwips;
-  int outerTwips = 0;
+  int clientTwips = 0;
 
   HWND lastFocus = nullptr;  // the control that had the focus when the window was left
   App* app = nullptr;        // where the events go; nullptr stops them

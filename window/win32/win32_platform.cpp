@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "window/win32/input_box.h"
+#include "window/win32/system_function.h"
 
 namespace kumo::win32 {
 
@@ -42,23 +43,6 @@ std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)), L'\0');
   GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size() + 1));
   return text;
-}
-
-// A function of a DLL of Windows' own, loaded from the system folder at its
-// first use. The file dialogs' DLL and the shell's are needed late or never,
-// and each one loaded at start-up delays the window (the file dialogs' alone
-// by some 5% under Wine).
-template <class Function>
-Function SystemFunction(const wchar_t* dll, const char* name) {
-  std::wstring path(MAX_PATH, L'\0');
-  UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    return nullptr;
-  }
-  path.resize(length);
-  HMODULE module = LoadLibraryW((path + L"\\" + dll).c_str());
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                : nullptr;
 }
 
 // A drive's or a network share's absolute folder, as Windows sets the
@@ -173,8 +157,9 @@ void Win32Platform::ShowItems(const std::vector<std::u16string>& items) {
     chars += item.size() + 1;
   }
   SendMessageW(list, CB_INITSTORAGE, items.size(), chars * sizeof(wchar_t));
+  // Each text as it is, ended by its own NUL: no copy of 32,767 strings.
   for (const std::u16string& item : items) {
-    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   }
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -242,8 +227,8 @@ void Win32Platform::SetBusy(bool busy) {
   SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
-void Win32Platform::SetOuterHeight(int twips) {
-  window_.outerTwips = twips;
+void Win32Platform::SetClientHeight(int twips) {
+  window_.clientTwips = twips;
   Arrange(window_);
 }
 

@@ -30,7 +30,7 @@ class Win32Platform : public Platform {
 
   void ShowMainWindow(bool shown) override;
   void SetBusy(bool busy) override;
-  void SetOuterHeight(int twips) override;
+  void SetClientHeight(int twips) override;
   void SetControlTop(Control control, int twips) override;
   void SetToolbarVisible(bool visible) override;
   void SetChecked(MenuItem item, bool checked) override;
