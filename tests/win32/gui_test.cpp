@@ -1206,8 +1206,8 @@ int wmain(int argc, wchar_t** argv) {
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
     CheckBookmark(target, controls, scratch);
-    CheckDrop(target, controls, scratch);
     CheckToolbarClicks(target, controls, scratch);
+    CheckDrop(target, controls, scratch);
     CheckExit(target);
   }
   remote::Kill(target);
