@@ -37,6 +37,13 @@ class StubPlatform : public Platform {
   fs::path UserConfigFolder() override { return {}; }
   fs::path HomeFolder() override { return {}; }
   bool IsInstalled() override { return false; }
+  void ShowQuickPick() override {}
+  void HideQuickPick(bool) override {}
+  void ShowQuickPickRows(const std::vector<std::u16string>&, const std::vector<std::u16string>&,
+                         const std::vector<Position>&) override {}
+  void ShowQuickPickChosen(int) override {}
+  HotkeyResult RegisterHotkey(const Hotkey&) override { return HotkeyResult::Unsupported; }
+  void SendPaste() override {}
 };
 
 }  // namespace kumo

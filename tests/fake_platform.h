@@ -74,6 +74,18 @@ class FakePlatform : public Platform {
   std::filesystem::path userConfigFolder = "/dev/null/config-folder";
   std::filesystem::path homeFolder = "/dev/null/home-folder";
   bool installed = false;  // a portable copy unless a test says so
+  // The quick pick. focus names the window that has the keyboard focus.
+  std::string focus = "other program";
+  std::string rememberedFocus;  // what ShowQuickPick remembered
+  bool quickPickShown = false;
+  int quickPickShows = 0;
+  const std::vector<std::u16string>* quickPickItems = nullptr;
+  const std::vector<std::u16string>* quickPickComments = nullptr;
+  std::vector<Position> quickPickRows;
+  int quickPickChosen = -1;
+  HotkeyResult hotkeyAnswer = HotkeyResult::Registered;
+  std::vector<Hotkey> hotkeys;          // each RegisterHotkey
+  std::vector<std::string> pastedInto;  // the focus at each SendPaste
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
@@ -110,6 +122,14 @@ class FakePlatform : public Platform {
   fs::path UserConfigFolder() override { return userConfigFolder; }
   fs::path HomeFolder() override { return homeFolder; }
   bool IsInstalled() override { return installed; }
+  void ShowQuickPick() override;
+  void HideQuickPick(bool giveFocusBack) override;
+  void ShowQuickPickRows(const std::vector<std::u16string>& items,
+                         const std::vector<std::u16string>& comments,
+                         const std::vector<Position>& rows) override;
+  void ShowQuickPickChosen(int row) override { quickPickChosen = row; }
+  HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
+  void SendPaste() override { pastedInto.push_back(focus); }
 };
 
 }  // namespace kumo::testing

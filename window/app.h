@@ -8,6 +8,7 @@
 #include "files/file_commands.h"
 #include "files/options.h"
 #include "platform/platform.h"
+#include "window/quick_pick.h"
 
 namespace kumo {
 
@@ -20,6 +21,7 @@ struct App {
   FileDialogState dialog;            // cmndlg1
   Focus cmbfocus = Focus::Comment;   // 0 at start; start-up moves the focus to cmb1
   std::vector<int> commentKeysDown;  // pressed in txtkomento, not yet released
+  QuickPick quick;                   // the quick pick's window and settings
 };
 
 }  // namespace kumo

@@ -42,5 +42,6 @@ int main(int argc, char** argv) {
   kumo::App app(platform);
   window.Attach(&app);
   kumo::StartUpWith(app, line.listFile);
+  kumo::StartQuickPick(app);
   return QApplication::exec();
 }

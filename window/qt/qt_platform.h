@@ -43,6 +43,15 @@ class QtPlatform : public Platform {
   std::filesystem::path UserConfigFolder() override;
   std::filesystem::path HomeFolder() override;
   bool IsInstalled() override;
+  // The quick pick's, beside its window in quick_pick.cpp.
+  void ShowQuickPick() override;
+  void HideQuickPick(bool giveFocusBack) override;
+  void ShowQuickPickRows(const std::vector<std::u16string>& items,
+                         const std::vector<std::u16string>& comments,
+                         const std::vector<Position>& rows) override;
+  void ShowQuickPickChosen(int row) override;
+  HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
+  void SendPaste() override;
 
  private:
   std::optional<std::filesystem::path> ShowFileDialog(const FileDialogSettings& settings,

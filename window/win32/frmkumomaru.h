@@ -10,6 +10,7 @@
 
 #include "platform/layout.h"
 #include "window/app.h"
+#include "window/win32/quick_pick.h"
 
 namespace kumo::win32 {
 
@@ -39,6 +40,7 @@ struct Frmkumomaru {
   bool focusingClick = false;  // the comment box gets the focus from a mouse press
   int selStart = 0;
   int selLength = 0;
+  QuickPickWindow quickPick;  // a popup of its own, opened by Ctrl+F here
 };
 
 // The menu command of a menu item, and the command of a toolbar button.
