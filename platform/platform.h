@@ -161,6 +161,8 @@ class Platform {
                                  const std::vector<Position>& rows) = 0;
   // Marks row (an index into the rows listed; -1: none) as chosen and scrolls it into view.
   virtual void ShowQuickPickChosen(int row) = 0;
+  // Sets the check mark of the quick pick's paste option; no click follows.
+  virtual void ShowQuickPickPaste(bool on) = 0;
   // Makes hotkey the program's global hotkey, in place of any before.
   virtual HotkeyResult RegisterHotkey(const Hotkey& hotkey) = 0;
   // Sends Ctrl+V to the window the focus was given back to, once it has the focus.

@@ -42,6 +42,7 @@ class StubPlatform : public Platform {
   void ShowQuickPickRows(const std::vector<std::u16string>&, const std::vector<std::u16string>&,
                          const std::vector<Position>&) override {}
   void ShowQuickPickChosen(int) override {}
+  void ShowQuickPickPaste(bool) override {}
   HotkeyResult RegisterHotkey(const Hotkey&) override { return HotkeyResult::Unsupported; }
   void SendPaste() override {}
 };

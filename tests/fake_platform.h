@@ -83,6 +83,7 @@ class FakePlatform : public Platform {
   const std::vector<std::u16string>* quickPickComments = nullptr;
   std::vector<Position> quickPickRows;
   int quickPickChosen = -1;
+  std::optional<bool> quickPickPaste;  // the paste option's check mark, once set
   HotkeyResult hotkeyAnswer = HotkeyResult::Registered;
   std::vector<Hotkey> hotkeys;          // each RegisterHotkey
   std::vector<std::string> pastedInto;  // the focus at each SendPaste
@@ -128,6 +129,7 @@ class FakePlatform : public Platform {
                          const std::vector<std::u16string>& comments,
                          const std::vector<Position>& rows) override;
   void ShowQuickPickChosen(int row) override { quickPickChosen = row; }
+  void ShowQuickPickPaste(bool on) override { quickPickPaste = on; }
   HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
   void SendPaste() override { pastedInto.push_back(focus); }
 };

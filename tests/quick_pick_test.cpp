@@ -195,6 +195,43 @@ TEST_F(QuickPickTest, ThePasteOptionSendsCtrlVToTheWindowGivenTheFocus) {
   EXPECT_EQ(ui.pastedInto, std::vector<std::string>{"other program"});
 }
 
+TEST(QuickPickPaste, TheCheckBoxFlipsTheOptionAndWritesTheSettingsFile) {
+  testing::SettingsFolders folders;
+  FakePlatform ui;
+  ui.programFolder = folders.program;
+  App app(ui);
+  StartQuickPick(app);
+  OpenQuickPick(app);
+  EXPECT_EQ(ui.quickPickPaste, false);
+  OnQuickPickPasteClicked(app);
+  EXPECT_EQ(ui.quickPickPaste, true);
+  EXPECT_EQ(testing::FileBytes(folders.program / kQuickPickSettingsFileName),
+            "hotkey=Ctrl+Alt+K\r\npaste=1\r\n");
+  // The next start reads it back.
+  FakePlatform again;
+  again.programFolder = folders.program;
+  App next(again);
+  StartQuickPick(next);
+  EXPECT_TRUE(next.quick.settings.paste);
+  OnQuickPickPasteClicked(next);
+  EXPECT_EQ(testing::FileBytes(folders.program / kQuickPickSettingsFileName),
+            "hotkey=Ctrl+Alt+K\r\npaste=0\r\n");
+  EXPECT_TRUE(again.messages.empty());
+}
+
+TEST(QuickPickPaste, AFileThatCannotBeWrittenIsSaidOnce) {
+  testing::SettingsFolders folders;
+  FakePlatform ui;
+  ui.programFolder = folders.unwritable;
+  ui.userConfigFolder = folders.unwritable / "config";
+  App app(ui);
+  OnQuickPickPasteClicked(app);
+  OnQuickPickPasteClicked(app);
+  EXPECT_EQ(ui.MessageTexts(),
+            std::vector<std::u16string>{u"クイックピックの設定を保存できませんでした。"});
+  EXPECT_EQ(ui.quickPickPaste, false);  // flipped twice, in force though not saved
+}
+
 TEST_F(QuickPickTest, TheFilterIgnoresTheMainWindowsSearchOptions) {
   // 大文字、小文字を区別 and コメントも検索 on.
   app.options.checked = {false, false, true, true, false};

@@ -95,6 +95,7 @@ void OpenQuickPick(App& app) {
   quick.shown = true;
   ShowRows(app, ApplyFilter(quick.filter, app.doc, u""),
            IsEntry(app.doc, quick.lastPicked) ? quick.lastPicked : Position{-1});
+  app.ui.ShowQuickPickPaste(quick.settings.paste);
   app.ui.ShowQuickPick();
 }
 
@@ -166,6 +167,16 @@ void OnQuickPickClick(App& app, int row) {
 void OnQuickPickDeactivated(App& app) {
   if (app.quick.shown) {
     Hide(app, false);
+  }
+}
+
+void OnQuickPickPasteClicked(App& app) {
+  QuickPick& quick = app.quick;
+  quick.settings.paste = !quick.settings.paste;
+  app.ui.ShowQuickPickPaste(quick.settings.paste);
+  if (!SaveQuickPickSettings(quick.settings, app.ui) && !quick.saveFailureShown) {
+    quick.saveFailureShown = true;
+    app.ui.ShowMessage(u"クイックピックの設定を保存できませんでした。", Buttons::Ok);
   }
 }
 

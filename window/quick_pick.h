@@ -22,7 +22,8 @@ struct QuickPick {
   int chosen = -1;             // index into rows; -1 when rows is empty
   Position lastPicked = -1;    // chosen first at the next opening
   bool shown = false;
-  bool composing = false;  // the input method is composing in the filter box
+  bool composing = false;         // the input method is composing in the filter box
+  bool saveFailureShown = false;  // the user is told once per run
 };
 
 // The keys the filter box hands to the core; every other key types.
@@ -51,5 +52,8 @@ bool OnQuickPickKey(App& app, QuickPickKey key, int pageRows);
 void OnQuickPickClick(App& app, int row);
 // The quick pick lost the focus to another window: it hides.
 void OnQuickPickDeactivated(App& app);
+// A click on the paste option's check box: the option flips, and the quick
+// pick's settings file is written; when it cannot be, that is said once per run.
+void OnQuickPickPasteClicked(App& app);
 
 }  // namespace kumo

@@ -1,7 +1,9 @@
 // The quick pick in the real window, offscreen: Ctrl+F, typing, the keys of
 // the list, an input method's composition, and what Enter leaves behind.
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -131,6 +133,25 @@ class QuickPickTest : public QObject {
     QCOMPARE(Shown(), QStringList{QStringLiteral("住所")});
     QTest::keyClick(Pick().filter, Qt::Key_Return);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("住所"));
+  }
+
+  void thePasteOptionIsClickedWithoutTakingTheFocus() {
+    QString file = QCoreApplication::applicationDirPath() + "/KUMOMARU-quickpick.ini";
+    QFile::remove(file);
+    QVERIFY(Open());
+    QVERIFY(!Pick().paste->isChecked());
+    QTest::mouseClick(Pick().paste, Qt::LeftButton, {}, QPoint(8, Pick().paste->height() / 2));
+    QVERIFY(Pick().paste->isChecked());
+    QVERIFY(program->app.quick.settings.paste);
+    QVERIFY(Pick().isVisible());
+    QVERIFY(Pick().filter->hasFocus());
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("hotkey=Ctrl+Alt+K\r\npaste=1\r\n"));
+    saved.close();
+    QTest::mouseClick(Pick().paste, Qt::LeftButton, {}, QPoint(8, Pick().paste->height() / 2));
+    QVERIFY(!program->app.quick.settings.paste);
+    QFile::remove(file);
   }
 
   void pageKeysMoveAndAClickPicks() {

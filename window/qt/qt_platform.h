@@ -50,6 +50,7 @@ class QtPlatform : public Platform {
                          const std::vector<std::u16string>& comments,
                          const std::vector<Position>& rows) override;
   void ShowQuickPickChosen(int row) override;
+  void ShowQuickPickPaste(bool on) override;
   HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
   void SendPaste() override;
 

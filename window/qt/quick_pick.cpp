@@ -1,6 +1,7 @@
 #include "window/qt/quick_pick.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -157,14 +158,23 @@ QuickPickWindow::QuickPickWindow() {
   list->setItemDelegate(new RowDelegate(list));
   model = new QuickPickModel(list);
   list->setModel(model);
+  paste = new QCheckBox(QStringLiteral("コピーの後に貼り付ける (Ctrl+V)"), this);
+  paste->setObjectName("quickpickpaste");
+  paste->setFocusPolicy(Qt::NoFocus);
   layout->addWidget(filter);
   layout->addWidget(list);
+  layout->addWidget(paste);
   resize(520, 340);
 
   filter->installEventFilter(this);
   connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (app_ != nullptr && !hiding_) {
       OnQuickPickFilterChanged(*app_, text.toStdU16String());
+    }
+  });
+  connect(paste, &QCheckBox::clicked, this, [this] {
+    if (app_ != nullptr) {
+      OnQuickPickPasteClicked(*app_);
     }
   });
   connect(list, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -314,6 +324,10 @@ void QtPlatform::ShowQuickPickRows(const std::vector<std::u16string>& items,
 
 void QtPlatform::ShowQuickPickChosen(int row) {
   window_.quickPick.ShowChosen(row);
+}
+
+void QtPlatform::ShowQuickPickPaste(bool on) {
+  window_.quickPick.paste->setChecked(on);
 }
 
 HotkeyResult QtPlatform::RegisterHotkey(const Hotkey& hotkey) {

@@ -13,6 +13,7 @@
 #include "window/app.h"
 #include "window/qt/x11_desktop.h"
 
+class QCheckBox;
 class QLineEdit;
 class QListView;
 
@@ -54,6 +55,7 @@ class QuickPickWindow : public QWidget {
   QLineEdit* filter = nullptr;
   QListView* list = nullptr;
   QuickPickModel* model = nullptr;
+  QCheckBox* paste = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

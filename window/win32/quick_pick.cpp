@@ -18,6 +18,7 @@ constexpr wchar_t kClassName[] = L"kumomaruquickpick";
 constexpr int kHotkeyId = 1;
 constexpr int kFilterId = 101;
 constexpr int kListId = 102;
+constexpr int kPasteId = 103;
 constexpr int kWidth = 520;
 constexpr int kHeight = 340;
 // Enough of a comment's first line to fill the row.
@@ -160,6 +161,9 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         OnQuickPickFilterChanged(
             *quick->app,
             std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+      } else if (LOWORD(wp) == kPasteId && HIWORD(wp) == BN_CLICKED) {
+        OnQuickPickPasteClicked(*quick->app);
+        SetFocus(quick->filter);
       } else if (LOWORD(wp) == kListId && HIWORD(wp) == LBN_SELCHANGE) {
         // Only the user's click reports a change: the program's LB_SETCURSEL does not.
         auto row = static_cast<int>(SendMessageW(quick->list, LB_GETCURSEL, 0, 0));
@@ -216,12 +220,17 @@ bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, UINT dpi) {
       CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                      4, 32, kWidth - 10, kHeight - 38, quick.hwnd,
+                      4, 32, kWidth - 10, kHeight - 64, quick.hwnd,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-  if (quick.filter == nullptr || quick.list == nullptr) {
+  quick.paste = CreateWindowExW(
+      0, L"BUTTON", L"コピーの後に貼り付ける (Ctrl+V)", WS_CHILD | WS_VISIBLE | BS_CHECKBOX, 6,
+      kHeight - 28, kWidth - 14, 22, quick.hwnd,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPasteId)), instance, nullptr);
+  if (quick.filter == nullptr || quick.list == nullptr || quick.paste == nullptr) {
     return false;
   }
   SendMessageW(quick.filter, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(quick.paste, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageW(quick.filter, EM_SETCUEBANNER, TRUE,
                reinterpret_cast<LPARAM>(L"スペースで区切って複数の語を探せます"));
   SetWindowSubclass(quick.filter, FilterProc, 1, reinterpret_cast<DWORD_PTR>(&quick));
@@ -296,6 +305,10 @@ void Win32Platform::ShowQuickPickRows(const std::vector<std::u16string>& items,
 
 void Win32Platform::ShowQuickPickChosen(int row) {
   SendMessageW(window_.quickPick.list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+void Win32Platform::ShowQuickPickPaste(bool on) {
+  SendMessageW(window_.quickPick.paste, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 HotkeyResult Win32Platform::RegisterHotkey(const Hotkey& hotkey) {

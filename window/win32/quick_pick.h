@@ -16,6 +16,7 @@ struct QuickPickWindow {
   HWND hwnd = nullptr;
   HWND filter = nullptr;
   HWND list = nullptr;
+  HWND paste = nullptr;
   HFONT font = nullptr;
   App* app = nullptr;
   HWND previous = nullptr;  // the foreground window when it was shown
