@@ -249,6 +249,14 @@ TEST_F(QuickPickTest, AnEntryDeletedSinceTheLastPickIsNotChosen) {
   OpenQuickPick(app);
   EXPECT_EQ(ui.quickPickRows, (Rows{0, 1, 2, 3}));
   EXPECT_EQ(Chosen(), 0);
+  // An entry taken away while the quick pick is up is not copied.
+  OnQuickPickKey(app, QuickPickKey::End, 10);
+  app.doc.items.pop_back();
+  app.doc.komento.pop_back();
+  ui.clipboard.reset();
+  EXPECT_TRUE(OnQuickPickKey(app, QuickPickKey::Enter, 10));
+  EXPECT_FALSE(ui.clipboard);
+  EXPECT_EQ(app.doc.selection, 4);
 }
 
 TEST(QuickPickStart, RegistersTheHotkeyOrSaysWhyNot) {

@@ -50,6 +50,9 @@ void Pick(App& app, bool comment) {
     return;
   }
   Position pos = quick.rows[static_cast<std::size_t>(quick.chosen)];
+  if (!IsEntry(app.doc, pos)) {
+    return;
+  }
   quick.lastPicked = pos;
   SelectPosition(app.doc, app.ui, pos);
   CopyText(app.doc, comment ? Focus::Comment : Focus::List, app.ui);

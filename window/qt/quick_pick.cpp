@@ -285,7 +285,9 @@ void QuickPickWindow::ShowChosen(int row) {
 
 HotkeyResult QuickPickWindow::RegisterHotkey(const Hotkey& hotkey) {
   return hotkey_.Grab(hotkey, [this] {
-    if (app_ != nullptr) {
+    // While a modal box is up no event reaches the core: the command that
+    // showed it has not finished.
+    if (app_ != nullptr && QApplication::activeModalWidget() == nullptr) {
       OnQuickPickHotkey(*app_);
     }
   });

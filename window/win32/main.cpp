@@ -13,7 +13,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   kumo::win32::Win32Platform platform(window);
   kumo::App app(platform);
   window.app = &app;
-  if (kumo::win32::CreateQuickPick(window.quickPick, instance, window.dpi)) {
+  if (kumo::win32::CreateQuickPick(window.quickPick, instance, window.hwnd, window.dpi)) {
     window.quickPick.app = &app;
   }
   kumo::StartUp(app);

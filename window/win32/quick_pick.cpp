@@ -112,6 +112,9 @@ void DrawRow(const QuickPickWindow& quick, const DRAWITEMSTRUCT& draw) {
     return;
   }
   auto pos = static_cast<std::size_t>((*quick.rows)[draw.itemID]);
+  if (pos >= quick.items->size() || pos >= quick.comments->size()) {
+    return;
+  }
   std::u16string_view entry = FirstLine((*quick.items)[pos]);
   std::u16string_view comment = FirstLine((*quick.comments)[pos]);
   HGDIOBJ old = SelectObject(draw.hDC, quick.font);
@@ -145,7 +148,9 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   switch (msg) {
     case WM_HOTKEY:
-      if (wp == kHotkeyId) {
+      // While a modal box is up (the main window disabled) no event reaches
+      // the core: the command that showed it has not finished.
+      if (wp == kHotkeyId && quick->owner != nullptr && IsWindowEnabled(quick->owner)) {
         OnQuickPickHotkey(*quick->app);
       }
       return 0;
@@ -192,7 +197,8 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, UINT dpi) {
+bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, HWND mainWindow, UINT dpi) {
+  quick.owner = mainWindow;
   HFONT font = CreateControlFont(dpi);
   WNDCLASSEXW cls = {};
   cls.cbSize = sizeof(cls);

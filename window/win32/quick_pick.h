@@ -19,6 +19,7 @@ struct QuickPickWindow {
   HWND paste = nullptr;
   HFONT font = nullptr;
   App* app = nullptr;
+  HWND owner = nullptr;     // the main window
   HWND previous = nullptr;  // the foreground window when it was shown
   const std::vector<std::u16string>* items = nullptr;
   const std::vector<std::u16string>* comments = nullptr;
@@ -28,8 +29,8 @@ struct QuickPickWindow {
 };
 
 // Creates the popup, hidden; false when Windows refuses.
-// Its font is its own, at dpi.
-bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, UINT dpi);
+// Its font is its own, at dpi; mainWindow is the main window.
+bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, HWND mainWindow, UINT dpi);
 
 // For the message loop, before the main window's accelerators: Ctrl+F in the
 // main window opens the quick pick, and the quick pick's own keys stay its
