@@ -287,6 +287,19 @@ TEST(QuickPickStart, RegistersTheHotkeyOrSaysWhyNot) {
        {},
        {u"ホットキー「Ctrl+Alt+Kanji」はキーの組み合わせになっていません。"
         u"クイックピックはメイン ウィンドウの Ctrl+F で開けます。"}},
+      {"a key named in Japanese, as written",
+       "hotkey=Ctrl+Alt+漢\r\n",
+       HotkeyResult::Registered,
+       {},
+       {u"ホットキー「Ctrl+Alt+漢」はキーの組み合わせになっていません。"
+        u"クイックピックはメイン ウィンドウの Ctrl+F で開けます。"}},
+      {"bytes that are no UTF-8, and a long value cut",
+       "hotkey=\xFF" + std::string(50, 'x'),
+       HotkeyResult::Registered,
+       {},
+       {u"ホットキー「\uFFFD" + std::u16string(39, u'x') +
+        u"…」はキーの組み合わせになっていません。"
+        u"クイックピックはメイン ウィンドウの Ctrl+F で開けます。"}},
       {"no global hotkeys on this desktop: nothing to say",
        "",
        HotkeyResult::Unsupported,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entries/copy_commands.h"
+#include "files/codepage.h"
 #include "window/app.h"
 
 namespace kumo {
@@ -12,8 +13,23 @@ namespace {
 
 const std::u16string kCtrlFStill = u"クイックピックはメイン ウィンドウの Ctrl+F で開けます。";
 
-std::u16string Widened(std::string_view ascii) {
-  return {ascii.begin(), ascii.end()};
+// The setting as the user wrote it (UTF-8), for a message: a byte that is no
+// UTF-8 shows as U+FFFD, and a long value is cut.
+std::u16string Shown(std::string_view setting) {
+  constexpr std::size_t kLongest = 40;
+  std::u16string text;
+  for (char c : setting) {
+    auto byte = static_cast<unsigned char>(c);
+    text += byte < 0x80 ? static_cast<char16_t>(byte) : u'\uFFFD';
+  }
+  if (DecodedText decoded = DecodeUtf8(setting); decoded.ok) {
+    text = decoded.text;
+  }
+  if (text.size() <= kLongest) {
+    return text;
+  }
+  std::size_t cut = kLongest - (text[kLongest - 1] >= 0xD800 && text[kLongest - 1] <= 0xDBFF);
+  return text.substr(0, cut) + u"…";
 }
 
 // The row of pos in rows (sorted), or -1.
@@ -67,7 +83,7 @@ void Pick(App& app, bool comment) {
 void StartQuickPick(App& app) {
   QuickPick& quick = app.quick;
   quick.settings = LoadQuickPickSettings(app.ui);
-  std::u16string name = Widened(quick.settings.hotkey);
+  std::u16string name = Shown(quick.settings.hotkey);
   std::optional<Hotkey> hotkey = ParseHotkey(quick.settings.hotkey);
   if (!hotkey) {
     app.ui.ShowMessage(
