@@ -849,12 +849,14 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
 // has the focus, two words typed (one of the entry, one of its comment),
 // Enter; the entry is on the clipboard and the focus is back. Ends with the
 // comment copied, which the script reads back through the X clipboard.
-void CheckQuickPick(const Target& target, const Controls& c) {
-  HWND own = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                             40, 300, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+void CheckQuickPick(const Target& target, const Controls& c, const std::wstring& programFolder) {
+  // An edit box of its own, so that a paste into it shows.
+  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   auto pump = [] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
   };
@@ -904,9 +906,38 @@ void CheckQuickPick(const Target& target, const Controls& c) {
         L"quick pick: Escape gives the focus back to the main window");
   CheckText(remote::ClipboardText(), L"http://example.com/", L"quick pick: Escape copies nothing");
 
+  // The paste option: Ctrl+V follows the copy, into the window given the focus.
   focusOwn();
   remote::Chord({VK_CONTROL, VK_MENU}, 'K');
   quickPickUp();
+  HWND paste = remote::Descendant(GetForegroundWindow(), L"Button", 103);
+  if (Check(paste != nullptr, L"quick pick: it has the paste option's check box")) {
+    remote::ClickAt(Center(paste));
+    Check(remote::WaitUntil([&] { return SendMessageW(paste, BM_GETCHECK, 0, 0) == BST_CHECKED; }),
+          L"quick pick: a click checks the paste option");
+    std::filesystem::path settings =
+        std::filesystem::path(programFolder) / L"KUMOMARU-quickpick.ini";
+    CheckText(std::filesystem::exists(settings) ? L"written" : L"missing", L"written",
+              L"quick pick: the option is saved beside the program");
+  }
+  remote::Type(L"りん");
+  remote::Key(VK_RETURN);
+  ownAgain();
+  remote::WaitUntil(
+      [&] {
+        pump();
+        return remote::Text(own) == L"りんご";
+      },
+      3000);
+  CheckText(remote::Text(own), L"りんご", L"quick pick: with the option on, the entry is pasted");
+  SetWindowTextW(own, L"");
+
+  focusOwn();
+  remote::Chord({VK_CONTROL, VK_MENU}, 'K');
+  quickPickUp();
+  if (paste != nullptr) {
+    remote::ClickAt(Center(paste));  // the option off again
+  }
   remote::Type(L"二行目");
   remote::Chord(VK_SHIFT, VK_RETURN);
   remote::WaitUntil([] { return remote::ClipboardText() == L"メモ一\r\n二行目"; });
@@ -962,7 +993,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckToolbar(target, controls);
     CheckAddAndCopy(target, controls);
     CheckComment(target, controls);
-    CheckQuickPick(target, controls);
+    CheckQuickPick(target, controls, programFolder);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
     CheckDpiChange(target, controls);

@@ -19,6 +19,9 @@ constexpr int kHotkeyId = 1;
 constexpr int kFilterId = 101;
 constexpr int kListId = 102;
 constexpr int kPasteId = 103;
+constexpr UINT_PTR kPasteTimer = 1;
+constexpr UINT kPasteTick = 20;  // ms between looks at the foreground window
+constexpr int kPasteTicks = 25;  // then Ctrl+V goes anyway
 constexpr int kWidth = 520;
 constexpr int kHeight = 340;
 // Enough of a comment's first line to fill the row.
@@ -141,6 +144,17 @@ void DrawRow(const QuickPickWindow& quick, const DRAWITEMSTRUCT& draw) {
   SelectObject(draw.hDC, old);
 }
 
+void SendCtrlV() {
+  INPUT keys[4] = {};
+  const WORD codes[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+}
+
 LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   QuickPickWindow* quick = Of(hwnd);
   if (quick == nullptr || quick->app == nullptr) {
@@ -152,6 +166,14 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       // the core: the command that showed it has not finished.
       if (wp == kHotkeyId && quick->owner != nullptr && IsWindowEnabled(quick->owner)) {
         OnQuickPickHotkey(*quick->app);
+      }
+      return 0;
+    case WM_TIMER:
+      // Ctrl+V waits for the window given the focus: the change may take a moment.
+      if (wp == kPasteTimer &&
+          (GetForegroundWindow() == quick->previous || ++quick->pasteTicks >= kPasteTicks)) {
+        KillTimer(hwnd, kPasteTimer);
+        SendCtrlV();
       }
       return 0;
     case WM_ACTIVATE:
@@ -335,14 +357,9 @@ HotkeyResult Win32Platform::RegisterHotkey(const Hotkey& hotkey) {
 }
 
 void Win32Platform::SendPaste() {
-  INPUT keys[4] = {};
-  const WORD codes[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = codes[i];
-    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  SendInput(4, keys, sizeof(INPUT));
+  QuickPickWindow& quick = window_.quickPick;
+  quick.pasteTicks = 0;
+  SetTimer(quick.hwnd, kPasteTimer, kPasteTick, nullptr);
 }
 
 }  // namespace kumo::win32

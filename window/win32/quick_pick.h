@@ -26,6 +26,7 @@ struct QuickPickWindow {
   const std::vector<Position>* rows = nullptr;
   bool settingText = false;  // the program empties the filter box
   bool hotkeyRegistered = false;
+  int pasteTicks = 0;  // looks at the foreground window before Ctrl+V
 };
 
 // Creates the popup, hidden; false when Windows refuses.
