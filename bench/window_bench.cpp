@@ -1,7 +1,8 @@
 // The window offscreen with large lists: filling the list, opening its popup,
 // moving through it with keys, Open and Save through the window against their
-// floors, the memory a loaded list adds, and showing very long one-line
-// comments. Prints its figures; asserts nothing.
+// floors, Undo of New against Open and the memory of a thousand undo steps,
+// the memory a loaded list adds, and showing very long one-line comments.
+// Prints its figures; asserts nothing.
 //   window_bench [--brief]
 #include <fcntl.h>
 #include <unicode/ucnv.h>
@@ -99,6 +100,18 @@ Memory MemoryNow() {
   return memory;
 }
 
+// Hands freed pages back, as New does when it empties the list.
+void ReleaseMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+std::u16string Digits(unsigned n) {
+  std::string digits = std::to_string(n);
+  return {digits.begin(), digits.end()};
+}
+
 double Mb(double bytes) {
   return bytes / (1024.0 * 1024.0);
 }
@@ -106,11 +119,7 @@ double Mb(double bytes) {
 // Puts a list into the window the way Open does once the file is read.
 void Load(Program& program, Document sample) {
   Document& doc = program.app.doc;
-  doc.items = std::move(sample.items);
-  doc.komento = std::move(sample.komento);
-  doc.selection = -1;
-  program.platform.SetCommentText(u"");
-  program.platform.ShowItems(doc.items);
+  ReplaceAll(doc, program.platform, std::move(sample.items), std::move(sample.komento));
   SelectPosition(doc, program.platform, 0);
 }
 
@@ -266,12 +275,69 @@ void Ratio(const char* what, double value, double floor) {
               floor > 0 ? value / floor : 0.0);
 }
 
+// Undo of New of the list loaded, as Ctrl+Z in the list, each run followed by its Redo.
+double TimeUndoOfNew(Program& program, int runs) {
+  New(program);
+  auto key = [&program](Key letter) {
+    return [&program, letter] { OnListKeyDown(program.app, Ctrl(letter)); };
+  };
+  double ms = MedianMs(runs, key(Key::Z), key(Key::Y));
+  key(Key::Z)();
+  Settle();
+  return ms;
+}
+
+// A thousand steps of every kind on the list loaded: what the steps hold
+// against what they took out of the list, and what malloc gave for them.
+void PrintThousandSteps(Program& program) {
+  Document& doc = program.app.doc;
+  doc.history = {};
+  Memory before = MemoryNow();
+  double taken = 0;
+  auto bytesOf = [](const std::u16string& text) {
+    return static_cast<double>(text.size() * sizeof(char16_t));
+  };
+  constexpr int kSteps = 1000;
+  for (int i = 0; i < kSteps; ++i) {
+    auto pos = static_cast<Position>((i * 31) % (Count(doc) - 1));
+    std::u16string n = Digits(static_cast<unsigned>(i));
+    switch (i % 4) {
+      case 0:
+        taken += bytesOf(doc.items[pos]);
+        ReplaceEntry(doc, program.platform, pos, u"修正した文字列 No." + n);
+        break;
+      case 1:
+        taken += bytesOf(doc.komento[pos]);
+        EndCommentStep(doc);
+        SetComment(doc, pos, doc.komento[pos] + u"\r\n追記 " + n);
+        break;
+      case 2:
+        AppendEntry(doc, program.platform, u"追加した文字列 No." + n);
+        break;
+      case 3:
+        taken += bytesOf(doc.items[pos]) + bytesOf(doc.komento[pos]);
+        EraseEntry(doc, program.platform, pos);
+        break;
+    }
+  }
+  SelectPosition(doc, program.platform, 0);
+  Settle();
+  Memory after = MemoryNow();
+  const History& history = doc.history;
+  std::printf(
+      "  %zu steps (modify, comment, add, delete in turn): they hold %.2f MB, %.0f bytes a step,\n"
+      "    for %.2f MB of texts taken out of the list (%.2fx); malloc grew %.2f MB\n",
+      history.undo.size(), Mb(static_cast<double>(history.bytes)),
+      static_cast<double>(history.bytes) / static_cast<double>(history.undo.size()), Mb(taken),
+      static_cast<double>(history.bytes) / taken, Mb(after.inUse - before.inUse));
+}
+
 // Shows an entry whose comment is one line of characters characters.
 double TimeLongComment(Program& program, std::size_t characters) {
   New(program);
   std::u16string comment = OneLineComment(characters);
   AddEntry(program.app.doc, program.platform, u"long");
-  program.app.doc.komento[0] = std::move(comment);
+  SetComment(program.app.doc, 0, std::move(comment));
   AddEntry(program.app.doc, program.platform, u"short");
   Settle();
   QElapsedTimer timer;
@@ -348,13 +414,34 @@ int Run(bool brief) {
                 Mb(texts), Mb(loaded.rss - before.rss), (loaded.rss - before.rss) / texts,
                 Mb(loaded.inUse - before.inUse), (loaded.inUse - before.inUse) / texts);
     New(program);
+    // What New leaves once nothing is kept for Undo.
+    program.app.doc.history = {};
+    ReleaseMemory();
     Memory after = MemoryNow();
     std::printf("  after New: RSS %+.1f MB, malloc %+.1f MB over the empty program\n",
                 Mb(after.rss - empty.rss), Mb(after.inUse - empty.inUse));
     FileTimes files = TimeOpenAndSave(program, SampleList(count), runs);
     Ratio("Open into the window vs ICU decoding:", files.open, files.decode);
     Ratio("Save from the window vs write and fsync:", files.save, files.write);
+
+    // The steps the Opens left go; then New is undone, and held once meanwhile.
+    program.app.doc.history = {};
+    Memory opened = MemoryNow();
+    double undo = TimeUndoOfNew(program, runs);
+    Ratio("Undo of New vs Open of the same list:", undo, files.open);
     New(program);
+    Memory held = MemoryNow();
+    std::printf(
+        "  New kept for Undo: its step holds %.1f MB, malloc %+.1f MB, for %.1f MB of texts\n",
+        Mb(static_cast<double>(program.app.doc.history.bytes)), Mb(held.inUse - opened.inUse),
+        Mb(texts));
+    if (count == kMaxEntries) {
+      OnListKeyDown(program.app, Ctrl(Key::Z));
+      PrintThousandSteps(program);
+    }
+    program.app.doc.history = {};
+    New(program);
+    program.app.doc.history = {};
   }
 
   std::printf("one-line comments (characters of mixed Japanese and ASCII):\n");

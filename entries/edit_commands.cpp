@@ -21,9 +21,7 @@ bool AddEntry(Document& doc, Platform& ui, std::u16string_view text) {
   if (Count(doc) >= kMaxEntries) {
     return false;
   }
-  doc.items.emplace_back(text);
-  doc.komento.emplace_back();
-  ui.AppendItem(text);
+  AppendEntry(doc, ui, text);
   SelectPosition(doc, ui, static_cast<Position>(Count(doc) - 1));
   return true;
 }
@@ -55,13 +53,12 @@ void EditEntry(Document& doc, Platform& ui) {
   if (answer.empty()) {
     return;
   }
-  doc.items[doc.selection] = answer;
-  ui.ReplaceItem(doc.selection, answer);
+  ReplaceEntry(doc, ui, doc.selection, answer);
 }
 
 void StoreComment(Document& doc, Platform& ui) {
   if (HasSelection(doc)) {
-    doc.komento[doc.selection] = WithCrLf(ui.CommentText());
+    SetComment(doc, doc.selection, WithCrLf(ui.CommentText()));
     return;
   }
   ui.ShowMessage(u"コメントを入力する前に文字列を入力して下さい", Buttons::Ok);
@@ -88,32 +85,18 @@ void DeleteEntry(Document& doc, Platform& ui) {
   if (ui.ShowMessage(question, Buttons::OkCancel) != Answer::Ok) {
     return;
   }
+  // The box is emptied first; the comment goes with its entry.
   ui.SetCommentText(u"");
-  StoreComment(doc, ui);
 
   Position removed = doc.selection;
   int next = Count(doc) >= 2 ? removed : 0;
-  doc.komento.erase(doc.komento.begin() + removed);
-  doc.items.erase(doc.items.begin() + removed);
-  ui.RemoveItem(removed);
-
-  if (Count(doc) != 0) {
-    // Deleting position k >= 1 selects k - 1; deleting position 0 selects nothing.
-    SelectPosition(doc, ui, static_cast<Position>(next - 1));
-  } else {
-    doc.selection = -1;
-    ui.ShowSelected(-1);
-    ui.SetPositionLabel(PositionText(doc));
-  }
+  EraseEntry(doc, ui, removed);
+  // Deleting position k >= 1 selects k - 1; deleting position 0 selects nothing.
+  SelectPosition(doc, ui, static_cast<Position>(next - 1));
 }
 
-void ClearList(Document& doc, Platform& ui) {
-  doc.komento.clear();
-  doc.items.clear();
-  doc.selection = -1;
-  ui.ShowItems(doc.items);
-  ui.SetPositionLabel(PositionText(doc));
-  ui.SetCommentText(u"");
+void ClearList(Document& doc, Platform& ui, const FileDialogState* file) {
+  ReplaceAll(doc, ui, {}, {}, file);
   ui.FocusList();
   doc.hasfile = 0;
 }

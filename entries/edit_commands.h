@@ -21,7 +21,8 @@ void StoreComment(Document& doc, Platform& ui);
 void RequestDelete(Document& doc, Platform& ui);
 // Asks, then removes the selected entry and its comment.
 void DeleteEntry(Document& doc, Platform& ui);
-// Starts a new, empty list; asks nothing.
-void ClearList(Document& doc, Platform& ui);
+// Starts a new, empty list; asks nothing. file, the file in force, is kept
+// with the old list, so that Undo brings back the two together.
+void ClearList(Document& doc, Platform& ui, const FileDialogState* file = nullptr);
 
 }  // namespace kumo

@@ -12,16 +12,6 @@
 
 namespace kumo {
 
-// What tells one state of a file from another without reading it.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;  // inode, or the file index on Windows
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;  // nanoseconds, or the system's own ticks
-  std::int64_t changed = 0;   // of the inode's status; 0 where there is none
-  bool operator==(const FileIdentity&) const = default;
-};
-
 // The identity of the file a name leads to, through links; none when there is no such file.
 std::optional<FileIdentity> IdentityOf(const fs::path& file);
 

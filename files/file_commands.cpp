@@ -318,6 +318,8 @@ void OpenList(Document& doc, FileDialogState& dialog, Platform& ui) {
 }
 
 void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs::path& name) {
+  // What Undo of this Open brings back.
+  const FileDialogState before = dialog;
   dialog.FileName = name;
 
   // Taken before the read, so that a change made during it counts as one.
@@ -343,17 +345,15 @@ void OpenListFile(Document& doc, FileDialogState& dialog, Platform& ui, const fs
   }
   file.bytes.reset();
 
-  doc.items.clear();
-  doc.komento.clear();
-  doc.items.reserve(read.records.size());
-  doc.komento.reserve(read.records.size());
+  std::vector<std::u16string> items;
+  std::vector<std::u16string> komento;
+  items.reserve(read.records.size());
+  komento.reserve(read.records.size());
   for (ListRecord& record : read.records) {
-    doc.items.push_back(std::move(record.entry));
-    doc.komento.push_back(std::move(record.comment));
+    items.push_back(std::move(record.entry));
+    komento.push_back(std::move(record.comment));
   }
-  doc.selection = -1;
-  ui.SetCommentText(u"");
-  ui.ShowItems(doc.items);
+  ReplaceAll(doc, ui, std::move(items), std::move(komento), &before);
   bool complete = read.ok() || read.stop == ReadStop::TooManyRecords;
   if (complete && Count(doc) != 0) {
     SelectPosition(doc, ui, 0);

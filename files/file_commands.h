@@ -18,13 +18,6 @@ namespace kumo {
 // multiple of a file it takes.
 inline constexpr std::uintmax_t kMaxListFileBytes = std::uintmax_t{128} << 20;
 
-// What the file dialog keeps from one use to the next.
-struct FileDialogState {
-  fs::path FileName;  // the name last confirmed in either dialog; empty at start
-  // The file as this window last read or wrote it, to notice another's change before Save.
-  std::optional<FileIdentity> seen = std::nullopt;
-};
-
 // Writes the list, asking for a name when hasfile is 0; true only when the dialog was cancelled.
 // A failed write is told in a message box and leaves the list and the old file as they were.
 bool SaveList(Document& doc, FileDialogState& dialog, Platform& ui);

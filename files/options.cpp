@@ -5,24 +5,6 @@
 
 namespace kumo {
 
-static_assert(kOptionCount == kSettingsCount);
-
-MenuItem MenuOf(Option option) {
-  switch (option) {
-    case Option::settemae:
-      return MenuItem::menutemae;
-    case Option::setpro:
-      return MenuItem::menupro;
-    case Option::setkubetu:
-      return MenuItem::menukubetu;
-    case Option::setkomesarch:
-      return MenuItem::menukomesarch;
-    case Option::setbookmark:
-      return MenuItem::menubookmark;
-  }
-  return MenuItem::menutemae;
-}
-
 void SaveSettings(Options& options, Platform& ui) {
   if (WriteSettings(PortableFolder(ui), ui.UserConfigFolder(), options.flags)) {
     return;

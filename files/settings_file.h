@@ -1,5 +1,5 @@
-// The settings file "KUMOMARU.ini": one line of five numbers, where it lives,
-// and reading and writing it.
+// The settings file "KUMOMARU.ini": one line of a number per option, where it
+// lives, and reading and writing it.
 #pragma once
 
 #include <array>
@@ -9,23 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "files/options.h"
 #include "platform/file_path.h"
 
 namespace kumo {
 
-inline constexpr int kSettingsCount = 5;
+inline constexpr int kSettingsCount = kOptionCount;
 using SettingsFlags = std::array<int, kSettingsCount>;
 
 inline constexpr std::string_view kSettingsFileName = "KUMOMARU.ini";
 // Only this much of the file is read: the line itself is about a dozen bytes.
 inline constexpr std::size_t kSettingsReadLimit = 1024;
 
-// The line the file holds: the five values in decimal, commas between, CR LF at the end.
+// The line the file holds: the values in decimal, commas between, CR LF at the end.
 std::string FormatSettingsLine(const SettingsFlags& flags);
 
-// Reads up to five numbers by position. Commas, CR LF, CR and LF separate them;
+// Reads up to kSettingsCount numbers by position. Commas, CR LF, CR and LF separate them;
 // spaces and tabs before a number are skipped and anything after the number up to
-// the next separator is ignored, as is everything after the fifth. A position
+// the next separator is ignored, as is everything after the last. A position
 // without digits, or whose number does not fit 8 bits (negative or above 255),
 // reads as 0; so does every position the bytes do not reach. A UTF-8
 // byte-order mark at the start is skipped.

@@ -6,6 +6,8 @@
 // it, about a megabyte in a program that is meant to be a few hundred KB.
 #pragma once
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include "platform/win32_file_path.h"
 #else
@@ -15,3 +17,17 @@ namespace kumo {
 namespace fs = std::filesystem;
 }  // namespace kumo
 #endif
+
+namespace kumo {
+
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;  // inode, or the file index on Windows
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds, or the system's own ticks
+  std::int64_t changed = 0;   // of the inode's status; 0 where there is none
+  bool operator==(const FileIdentity&) const = default;
+};
+
+}  // namespace kumo

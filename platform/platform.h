@@ -89,6 +89,8 @@ class Platform {
   virtual void ShowItems(const std::vector<std::u16string>& items) = 0;
   // Appends one item at the end.
   virtual void AppendItem(std::u16string_view text) = 0;
+  // Inserts one item before the item at pos, or at the end when pos is the count.
+  virtual void InsertItem(Position pos, std::u16string_view text) = 0;
   // Removes the item at pos.
   virtual void RemoveItem(Position pos) = 0;
   // Replaces the text of the item at pos.

@@ -15,6 +15,7 @@ class StubPlatform : public Platform {
   std::optional<fs::path> ShowSave(const FileDialogSettings&) override { return {}; }
   void ShowItems(const std::vector<std::u16string>&) override {}
   void AppendItem(std::u16string_view) override {}
+  void InsertItem(Position, std::u16string_view) override {}
   void RemoveItem(Position) override {}
   void ReplaceItem(Position, std::u16string_view) override {}
   void ShowSelected(Position) override {}

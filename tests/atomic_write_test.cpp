@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -169,6 +171,66 @@ TEST_F(AtomicWrite, NewContentIsNeverOpenToOthers) {
       expected.insert(*c.before);
     }
     EXPECT_EQ(targetModes, expected);
+  }
+}
+
+TEST_F(AtomicWrite, TheTemporaryIsOnDiskBeforeItIsRenamed) {
+  if (!testing::CanTrace()) {
+    GTEST_SKIP() << "this system forbids tracing a child";
+  }
+  // Without the flush a crash after the rename may leave the name with no content.
+  for (bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "over an old file" : "a new file");
+    fs::path target = folder / "list.kum";
+    fs::remove(target);
+    if (replacing) {
+      testing::WriteBytes(target, "old");
+    }
+    std::vector<testing::SystemCall> calls;
+    testing::ChildReport report = testing::TraceSystemCalls(
+        [&] { return WriteFileAtomically(target, std::string(100000, 'x')).ok ? "ok" : "failed"; },
+        calls);
+    ASSERT_EQ(report.text, "ok");
+    if (calls.empty()) {
+      GTEST_SKIP() << "this system tells a tracer nothing of the calls";
+    }
+    auto isRename = [](long n) {
+      return n == SYS_renameat || n == SYS_renameat2
+#ifdef SYS_rename
+             || n == SYS_rename
+#endif
+          ;
+    };
+    auto rename = std::find_if(calls.begin(), calls.end(),
+                               [&](const testing::SystemCall& c) { return isRename(c.number); });
+    ASSERT_NE(rename, calls.end()) << "no rename seen";
+    // The content goes to the file written most before the rename (the
+    // program's other writes are small); it must be flushed after its last write.
+    struct Written {
+      unsigned long long bytes = 0;
+      bool flushed = false;
+    };
+    std::map<unsigned long long, Written> files;
+    std::string seen;  // the calls before the rename, for the message
+    for (auto call = calls.begin(); call != rename; ++call) {
+      seen += " " + std::to_string(call->number) + "(" + std::to_string(call->args[0]) + ")";
+      if (call->number == SYS_write || call->number == SYS_pwrite64) {
+        files[call->args[0]].bytes += call->args[2];
+        files[call->args[0]].flushed = false;
+      } else if (call->number == SYS_fsync || call->number == SYS_fdatasync) {
+        files[call->args[0]].flushed = true;
+      } else if (call->number == SYS_close) {
+        files.erase(call->args[0]);
+      }
+    }
+    auto content = std::max_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
+      return a.second.bytes < b.second.bytes;
+    });
+    ASSERT_TRUE(content != files.end() && content->second.bytes >= 100000)
+        << "the content was not written before the rename; calls:" << seen;
+    EXPECT_TRUE(content->second.flushed)
+        << "the temporary was renamed before it was flushed; calls:" << seen;
+    EXPECT_EQ(Read(target), std::string(100000, 'x'));
   }
 }
 

@@ -76,8 +76,11 @@ ChildReport RunInChild(const std::function<std::string()>& body) {
   return Finish(child, channel, -1);
 }
 
-ChildReport TraceChild(const std::function<std::string()>& body,
-                       const std::function<bool()>& atStop) {
+namespace {
+
+// TraceChild, with the stopped child's id handed to atStop.
+ChildReport TraceChildStops(const std::function<std::string()>& body,
+                            const std::function<bool(pid_t)>& atStop) {
   int channel = -1;
   pid_t child = Start(body, true, channel);
   if (child < 0) {
@@ -100,13 +103,38 @@ ChildReport TraceChild(const std::function<std::string()>& body,
     }
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
       pending = WSTOPSIG(status);  // a signal of its own: pass it on
-    } else if (!atStop()) {
+    } else if (!atStop(child)) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       break;
     }
   }
   return Finish(child, channel, status);
+}
+
+}  // namespace
+
+ChildReport TraceChild(const std::function<std::string()>& body,
+                       const std::function<bool()>& atStop) {
+  return TraceChildStops(body, [&](pid_t) { return atStop(); });
+}
+
+ChildReport TraceSystemCalls(const std::function<std::string()>& body,
+                             std::vector<SystemCall>& calls) {
+  calls.clear();
+  return TraceChildStops(body, [&](pid_t child) {
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 &&
+        info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      SystemCall call;
+      call.number = static_cast<long>(info.entry.nr);
+      for (int i = 0; i < 3; ++i) {
+        call.args[i] = info.entry.args[i];
+      }
+      calls.push_back(call);
+    }
+    return true;
+  });
 }
 
 bool CanTrace() {

@@ -26,6 +26,17 @@ ChildReport RunInChild(const std::function<std::string()>& body);
 ChildReport TraceChild(const std::function<std::string()>& body,
                        const std::function<bool()>& atStop);
 
+// A system call as the child entered it: its number and first arguments.
+struct SystemCall {
+  long number = -1;
+  unsigned long long args[3] = {};
+};
+
+// Runs body in a traced child and gives back every system call it entered, in
+// order; calls is empty when the system forbids tracing.
+ChildReport TraceSystemCalls(const std::function<std::string()>& body,
+                             std::vector<SystemCall>& calls);
+
 // Whether this system lets a test trace its child (containers may forbid it).
 bool CanTrace();
 

@@ -219,6 +219,34 @@ TEST_F(EditCommands, DeleteTheLastPositionSelectsTheOneBefore) {
   ExpectWindowMatches();
 }
 
+TEST_F(EditCommands, DeleteSelectsTheEntryBeforeOrNothingAtPositionZero) {
+  struct Case {
+    int count;
+    Position deleted;
+    Position selected;  // after the delete
+    std::u16string_view comment;
+  };
+  const Case cases[] = {
+      {2, 1, 0, u"c0"},  // the second of two: the first
+      {2, 0, -1, u""},
+      {3, 1, 0, u"c0"},
+      {1, 0, -1, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " entries, deleting " << c.deleted);
+    ui = FakePlatform();
+    doc = Document();
+    Build(c.count);
+    Choose(c.deleted);
+    ui.messageAnswers = {Answer::Ok};
+    RequestDelete(doc, ui);
+    EXPECT_EQ(Count(doc), c.count - 1);
+    EXPECT_EQ(doc.selection, c.selected);
+    EXPECT_EQ(ui.commentText, c.comment);
+    ExpectWindowMatches();
+  }
+}
+
 TEST_F(EditCommands, CancelledDeleteChangesNothing) {
   Build(3);
   Choose(1);

@@ -11,9 +11,6 @@ namespace {
 using testing::FakePlatform;
 using Texts = std::vector<std::u16string>;
 
-// Keys the list moves its own selection with (Windows virtual-key codes).
-constexpr int kEnd = 35, kHome = 36, kUp = 38, kDown = 40;
-
 class Events : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,6 +65,36 @@ TEST_F(Events, FocusDecidesWhichBoxCopyTakes) {
   EXPECT_EQ(app.cmbfocus, Focus::List);
 }
 
+TEST_F(Events, AFocusingClickKeepsTheWholeCommentSelected) {
+  // The press gives the focus before or after GotFocus, as the toolkit sends
+  // them; the click's own caret comes between, and its Click selects again.
+  enum Order { PressFirst, FocusFirst, NoPress };
+  for (Order order : {PressFirst, FocusFirst, NoPress}) {
+    SCOPED_TRACE(order);
+    FakePlatform clickUi;
+    App clickApp(clickUi);
+    clickUi.commentText = u"a comment";
+    if (order == PressFirst) {
+      OnCommentFocusingPress(clickApp);
+    }
+    OnCommentGotFocus(clickApp);
+    if (order == FocusFirst) {
+      OnCommentFocusingPress(clickApp);
+    }
+    clickUi.SelectCommentText(4, 0);  // the caret the click placed
+    clickUi.commentText = u"a comment, longer";
+    OnCommentClick(clickApp);
+    bool again = order != NoPress;
+    EXPECT_EQ(clickUi.commentSelStart, again ? 0 : 4);
+    EXPECT_EQ(clickUi.commentSelLength, again ? 9 : 0);
+    // Only the click that the press began selects again.
+    clickUi.SelectCommentText(6, 0);
+    OnCommentClick(clickApp);
+    EXPECT_EQ(clickUi.commentSelStart, 6);
+    EXPECT_EQ(clickUi.commentSelLength, 0);
+  }
+}
+
 TEST_F(Events, ChoosingAnEntryShowsItsComment) {
   Add(u"a");
   ui.commentText = u"first";
@@ -112,12 +139,13 @@ TEST(CommentKeys, AReleaseCountsOnlyAfterItsPressWentToTheBox) {
     std::vector<Step> steps;
     size_t refusals;
   };
-  constexpr int kA = 'A', kShift = 16, kTab = 9;
+  // Any numbers that name a key alike at its press and release.
+  constexpr int kA = 'A', kShift = 16, kTab = 9, kReturn = 13;
   const Case cases[] = {
       {"a key typed", {{Down, kA}, {Up, kA}}, 1},
-      {"a release alone, as after Enter closed a box", {{Up, vk::Return}}, 0},
+      {"a release alone, as after Enter closed a box", {{Up, kReturn}}, 0},
       {"typed, then the Enter that closed the refusal",
-       {{Down, kA}, {Up, kA}, {GotFocus, 0}, {Up, vk::Return}},
+       {{Down, kA}, {Up, kA}, {GotFocus, 0}, {Up, kReturn}},
        1},
       {"a second release of one press", {{Down, kA}, {Up, kA}, {Up, kA}}, 1},
       {"a held key repeated", {{Down, kA}, {Down, kA}, {Down, kA}, {Up, kA}}, 1},
@@ -156,15 +184,23 @@ TEST_F(Events, CommentIsStoredAtTheReleaseOfAKeyPressedInTheBox) {
 
 TEST_F(Events, ListKeys) {
   struct Case {
-    int key;
+    KeyChord key;
     bool asksToDelete;
   };
+  // Up, Down, Home and End reach the core as Key::None: the list moves itself.
   const Case cases[] = {
-      {vk::Delete, true}, {vk::Return, false}, {kUp, false}, {kDown, false},
-      {kHome, false},     {kEnd, false},       {'A', false}, {0, false},
+      {{Key::Delete}, true},
+      {{Key::Delete, Modifiers::Shift}, true},
+      {{Key::Delete, Modifiers::Ctrl | Modifiers::Shift}, true},
+      {{Key::Enter}, false},
+      {{Key::A}, false},
+      {Ctrl(Key::D), false},
+      {{Key::None}, false},
+      {{Key::None, Modifiers::Ctrl}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.key.key)) + "+" +
+                 std::to_string(static_cast<int>(c.key.modifiers)));
     FakePlatform keyUi;
     App keyApp(keyUi);
     keyUi.inputAnswers = {u"http://example.com/"};
@@ -182,7 +218,7 @@ TEST_F(Events, ListKeys) {
 }
 
 TEST_F(Events, DeleteKeyOnAnEmptyListSaysThereIsNothing) {
-  OnListKeyDown(app, vk::Delete);
+  OnListKeyDown(app, {Key::Delete});
   EXPECT_EQ(ui.MessageTexts(), Texts{u"リストには削除出来る文字列はありません。"});
 }
 

@@ -89,6 +89,11 @@ void FakePlatform::AppendItem(std::u16string_view text) {
   items.emplace_back(text);
 }
 
+void FakePlatform::InsertItem(Position pos, std::u16string_view text) {
+  ASSERT_TRUE(pos >= 0 && pos <= static_cast<int>(items.size())) << "insert at " << pos;
+  items.emplace(items.begin() + pos, text);
+}
+
 void FakePlatform::RemoveItem(Position pos) {
   ASSERT_TRUE(pos >= 0 && pos < static_cast<int>(items.size())) << "remove at " << pos;
   items.erase(items.begin() + pos);

@@ -101,6 +101,7 @@ class FakePlatform : public Platform {
   std::optional<fs::path> ShowSave(const FileDialogSettings& settings) override;
   void ShowItems(const std::vector<std::u16string>& newItems) override;
   void AppendItem(std::u16string_view text) override;
+  void InsertItem(Position pos, std::u16string_view text) override;
   void RemoveItem(Position pos) override;
   void ReplaceItem(Position pos, std::u16string_view text) override;
   void ShowSelected(Position pos) override;

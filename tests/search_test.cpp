@@ -118,6 +118,22 @@ TEST_F(Search, FindsTheHitsInOrderAndEndsWithNotFound) {
   }
 }
 
+TEST_F(Search, RunsFromTheFirstEntryWhateverIsSelected) {
+  // Not from the selection on, and not round to it.
+  Build({u"hit", u"hit", u"miss", u"hit"}, {}, 1);
+  ui.inputAnswers = {u"hit"};
+  ui.messageAnswers = {Answer::Ok, Answer::Ok, Answer::Ok};
+
+  SearchList(doc, ui, {});
+
+  EXPECT_EQ(ui.MessageTexts(), ToTheEnd(3));
+  std::vector<Position> selectedAtQuestion;
+  for (const testing::WindowView& view : ui.ViewsAtMessages()) {
+    selectedAtQuestion.push_back(view.selection);
+  }
+  EXPECT_EQ(selectedAtQuestion, (std::vector<Position>{0, 1, 3, 3}));
+}
+
 TEST_F(Search, EachHitShowsItsCommentAndLabelBeforeTheQuestion) {
   Build({u"apple", u"pear", u"pineapple"}, {u"red", u"green", u"yellow"});
   ui.inputAnswers = {u"apple"};

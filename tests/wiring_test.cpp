@@ -25,7 +25,8 @@ enum class Source { Menu, Toolbar, ListKey, CommentClick };
 
 struct Event {
   Source source;
-  int code = 0;  // the menu item, the button's index or the key code
+  int code = 0;  // the menu item or the button's index
+  KeyChord key = {};
 };
 
 Event Menu(MenuItem item) {
@@ -34,8 +35,8 @@ Event Menu(MenuItem item) {
 Event Button(int index) {
   return {Source::Toolbar, index};
 }
-Event Key(int keyCode) {
-  return {Source::ListKey, keyCode};
+Event ListKeyEvent(KeyChord key) {
+  return {Source::ListKey, 0, key};
 }
 constexpr Event kCommentClick = {Source::CommentClick};
 
@@ -124,7 +125,7 @@ Command TableCommand(Event event) {
     case Source::Toolbar:
       return ToolbarCommand(event.code);
     case Source::ListKey:
-      return ListKeyCommand(event.code);
+      return ListKeyCommand(event.key);
     case Source::CommentClick:
       return Command::None;
   }
@@ -140,7 +141,7 @@ void Raise(App& app, Event event) {
       OnToolbarButton(app, event.code);
       break;
     case Source::ListKey:
-      OnListKeyDown(app, event.code);
+      OnListKeyDown(app, event.key);
       break;
     case Source::CommentClick:
       OnCommentClick(app);
@@ -206,50 +207,50 @@ const Row kRows[] = {
      {},
      L,
      Menu(M::menutemae),
-     Command::ToggleTemae,
+     Command::ToggleOption,
      u"",
      {u"check menutemae on", u"topmost on"}},
     {"Topmost off",
      {O::settemae},
      L,
      Menu(M::menutemae),
-     Command::ToggleTemae,
+     Command::ToggleOption,
      u"",
      {u"check menutemae off", u"topmost off"}},
     {"Toolbar hidden",
      {},
      L,
      Menu(M::menupro),
-     Command::TogglePro,
+     Command::ToggleOption,
      u"",
      {u"check menupro on", u"toolbar hidden", u"height 1780"}},
     {"Toolbar shown",
      {O::setpro},
      L,
      Menu(M::menupro),
-     Command::TogglePro,
+     Command::ToggleOption,
      u"",
      {u"check menupro off", u"height 2355"}},
-    {"Case on", {}, L, Menu(M::menukubetu), Command::ToggleKubetu, u"", {u"check menukubetu on"}},
+    {"Case on", {}, L, Menu(M::menukubetu), Command::ToggleOption, u"", {u"check menukubetu on"}},
     {"Case off",
      {O::setkubetu},
      L,
      Menu(M::menukubetu),
-     Command::ToggleKubetu,
+     Command::ToggleOption,
      u"",
      {u"check menukubetu off"}},
     {"Comments out",
      {},
      L,
      Menu(M::menukomesarch),
-     Command::ToggleKomesarch,
+     Command::ToggleOption,
      u"",
      {u"check menukomesarch on"}},
     {"Bookmark on",
      {},
      L,
      Menu(M::menubookmark),
-     Command::ToggleBookmark,
+     Command::ToggleOption,
      u"",
      {u"check menubookmark on"}},
     {"Version", {}, L, Menu(M::menuver), Command::Version, u"", {u"tell クモ丸　Ver2.0"}},
@@ -326,17 +327,23 @@ const Row kRows[] = {
     {"button 11", {}, L, Button(11), Command::None, u"", {}},
 
     // The list's keys.
-    {"Delete key", {}, L, Key(vk::Delete), Command::RequestDelete, u"", {kDelete}},
-    {"Enter, bookmark off", {}, L, Key(vk::Return), Command::OpenBookmark, u"", {}},
+    {"Delete key", {}, L, ListKeyEvent({Key::Delete}), Command::RequestDelete, u"", {kDelete}},
+    {"Enter, bookmark off", {}, L, ListKeyEvent({Key::Enter}), Command::OpenBookmark, u"", {}},
     {"Enter, bookmark on",
      {O::setbookmark},
      L,
-     Key(vk::Return),
+     ListKeyEvent({Key::Enter}),
      Command::OpenBookmark,
      u"",
      {u"url http://example.com/ABC"}},
-    {"Down: the list moves itself", {O::setbookmark}, L, Key(40), Command::None, u"", {}},
-    {"A letter", {}, L, Key('A'), Command::None, u"", {}},
+    {"Down: the list moves itself",
+     {O::setbookmark},
+     L,
+     ListKeyEvent({Key::None}),
+     Command::None,
+     u"",
+     {}},
+    {"A letter", {}, L, ListKeyEvent({Key::A}), Command::None, u"", {}},
 
     // A click in the comment box.
     {"click, bookmark off", {}, C, kCommentClick, Command::None, u"", {}},
@@ -411,7 +418,7 @@ TEST(CommandTable, EachMenuItemOnceWithACommandAndEachButtonInOrder) {
       EXPECT_NE(row.command, Command::None);
     } else {
       EXPECT_EQ(row.command, Command::None);
-      EXPECT_EQ(row.shortcut.letter, 0);
+      EXPECT_EQ(row.shortcut.key, Key::None);
     }
   }
   EXPECT_EQ(seen.size(), 16u);
@@ -426,9 +433,39 @@ TEST(CommandTable, EachMenuItemOnceWithACommandAndEachButtonInOrder) {
   EXPECT_EQ(index, 10);
 }
 
+TEST(CommandTable, TheMenusStandInTheirOrder) {
+  // The window's menus as they have always read; every front end builds them
+  // from the table, so a row out of place would be out of place in all.
+  const std::vector<std::string> order = {
+      "menufile",      "menunew",      "menuopen",   "menusave", "menuuesave", "kugiri1",
+      "menutuika",     "menudel",      "menusyusei", "menucopy", "menusarch",  "kugiri2",
+      "menuend",       "menusettei",   "menutemae",  "menupro",  "menusop",    "menukubetu",
+      "menukomesarch", "menubookmark", "menuhelp",   "menuver"};
+  std::vector<std::string> names;
+  for (const MenuRow& row : kMenuRows) {
+    names.emplace_back(row.name);
+  }
+  EXPECT_EQ(names, order);
+}
+
+TEST(CommandTable, EachButtonsImageIsItsPicture) {
+  // ImageList1's order, in which the Windows resources render the pictures.
+  const std::string imageList[] = {"open", "save",   "palette",  "new",       "eraser",
+                                   "copy", "pencil", "scissors", "binoculars"};
+  for (const ToolbarButton& button : kToolbarButtons) {
+    if (button.picture != nullptr) {
+      ASSERT_TRUE(button.image >= 1 && button.image <= 9) << button.index;
+      EXPECT_EQ(imageList[button.image - 1], button.picture) << button.index;
+    }
+  }
+}
+
 TEST(CommandTable, ShortcutsReadAsTheMenuShowsThem) {
-  EXPECT_EQ(ShortcutText({'N'}), u"Ctrl+N");
+  EXPECT_EQ(ShortcutText(Ctrl(Key::N)), u"Ctrl+N");
+  EXPECT_EQ(ShortcutText({Key::Z, Modifiers::Ctrl | Modifiers::Shift}), u"Ctrl+Shift+Z");
+  EXPECT_EQ(ShortcutText({Key::Delete}), u"Delete");
   EXPECT_EQ(ShortcutText({}), u"");
+  EXPECT_EQ(ShortcutText({Key::None, Modifiers::Ctrl}), u"");
 }
 
 }  // namespace

@@ -21,7 +21,12 @@ struct App {
   FileDialogState dialog;            // cmndlg1
   Focus cmbfocus = Focus::Comment;   // 0 at start; start-up moves the focus to cmb1
   std::vector<int> commentKeysDown;  // pressed in txtkomento, not yet released
-  QuickPick quick;                   // the quick pick's window and settings
+  struct {
+    int start = 0;
+    int length = 0;
+  } commentSelection;                 // what txtkomento's GotFocus selected
+  bool commentFocusingClick = false;  // a press gave txtkomento the focus; its Click is to come
+  QuickPick quick;                    // the quick pick's window and settings
 };
 
 }  // namespace kumo

@@ -79,7 +79,11 @@ std::string UsageText() {
          "\n"
          "  FILE       a list file (.kum) to open at start / 起動時に開く文字データ\n"
          "  --help     show this help and exit / このヘルプを表示して終了\n"
-         "  --version  show the version and exit / バージョンを表示して終了\n";
+         "  --version  show the version and exit / バージョンを表示して終了\n"
+         "\n"
+         "Keys in the list, beyond the menus / メニューにないリストのキー:\n"
+         "  Ctrl+Z                 undo the last change of the list / 元に戻す\n"
+         "  Ctrl+Y, Ctrl+Shift+Z   redo what was undone / やり直す\n";
 }
 
 std::string VersionText() {

@@ -3,19 +3,21 @@
 namespace kumo {
 
 std::u16string ShortcutText(Shortcut shortcut) {
-  if (shortcut.letter == 0) {
-    return {};
+  return KeyText(shortcut);
+}
+
+const MenuRow* RowOf(MenuItem item) {
+  for (const MenuRow& row : kMenuRows) {
+    if (row.kind == MenuRowKind::Item && row.item == item) {
+      return &row;
+    }
   }
-  return std::u16string(u"Ctrl+") + static_cast<char16_t>(shortcut.letter);
+  return nullptr;
 }
 
 Command CommandOf(MenuItem item) {
-  for (const MenuRow& row : kMenuRows) {
-    if (row.kind == MenuRowKind::Item && row.item == item) {
-      return row.command;
-    }
-  }
-  return Command::None;
+  const MenuRow* row = RowOf(item);
+  return row != nullptr ? row->command : Command::None;
 }
 
 Command ToolbarCommand(int index) {
@@ -27,13 +29,17 @@ Command ToolbarCommand(int index) {
   return Command::None;
 }
 
-Command ListKeyCommand(int keyCode) {
+Command ListKeyCommand(KeyChord pressed) {
+  const ListKey* best = nullptr;
   for (const ListKey& key : kListKeys) {
-    if (key.keyCode == keyCode) {
-      return key.command;
+    if (key.chord.key != pressed.key || !Holds(pressed.modifiers, key.chord.modifiers)) {
+      continue;
+    }
+    if (best == nullptr || Holds(key.chord.modifiers, best->chord.modifiers)) {
+      best = &key;
     }
   }
-  return Command::None;
+  return best != nullptr && pressed.key != Key::None ? best->command : Command::None;
 }
 
 }  // namespace kumo

@@ -60,23 +60,28 @@ void OnListClick(App& app, Position pos) {
   if (pos != -1 && !IsEntry(app.doc, pos)) {
     return;
   }
-  app.doc.selection = pos;
-  ShowSelection(app.doc, app.ui);
+  ChoosePosition(app.doc, app.ui, pos);
 }
 
 void OnListGotFocus(App& app) {
   app.cmbfocus = Focus::List;
 }
 
-void OnListKeyDown(App& app, int keyCode) {
-  RunCommand(app, ListKeyCommand(keyCode));
+void OnListKeyDown(App& app, KeyChord key) {
+  RunCommand(app, ListKeyCommand(key));
 }
 
 void OnCommentGotFocus(App& app) {
   app.cmbfocus = Focus::Comment;
   // Keys pressed before are no longer this box's to release.
   app.commentKeysDown.clear();
-  app.ui.SelectCommentText(0, static_cast<int>(app.ui.CommentText().size()));
+  EndCommentStep(app.doc);
+  app.commentSelection = {0, static_cast<int>(app.ui.CommentText().size())};
+  app.ui.SelectCommentText(app.commentSelection.start, app.commentSelection.length);
+}
+
+void OnCommentFocusingPress(App& app) {
+  app.commentFocusingClick = true;
 }
 
 void OnCommentKeyDown(App& app, int key) {
@@ -102,6 +107,11 @@ void OnCommentEdited(App& app) {
 }
 
 void OnCommentClick(App& app) {
+  if (app.commentFocusingClick) {
+    // The click placed the caret over the selection its focus made: make it again.
+    app.commentFocusingClick = false;
+    app.ui.SelectCommentText(app.commentSelection.start, app.commentSelection.length);
+  }
   if (Checked(app, Option::setbookmark)) {
     RunCommand(app, Command::OpenBookmark);
   }
@@ -112,7 +122,15 @@ void OnToolbarButton(App& app, int index) {
 }
 
 void OnMenuClick(App& app, MenuItem item) {
-  RunCommand(app, CommandOf(item));
+  const MenuRow* row = RowOf(item);
+  if (row == nullptr) {
+    return;
+  }
+  if (row->command == Command::ToggleOption) {
+    ToggleOption(app.options, app.ui, row->option);
+  } else {
+    RunCommand(app, row->command);
+  }
 }
 
 void RunCommand(App& app, Command command) {
@@ -120,7 +138,7 @@ void RunCommand(App& app, Command command) {
     case Command::None:
       break;
     case Command::ClearList:
-      ClearList(app.doc, app.ui);
+      ClearList(app.doc, app.ui, &app.dialog);
       app.cmbfocus = Focus::List;  // ClearList moved the focus to cmb1
       break;
     case Command::OpenList:
@@ -151,26 +169,20 @@ void RunCommand(App& app, Command command) {
     case Command::Exit:
       Exit(app);
       break;
-    case Command::ToggleTemae:
-      ToggleOption(app.options, app.ui, Option::settemae);
-      break;
-    case Command::TogglePro:
-      ToggleOption(app.options, app.ui, Option::setpro);
-      break;
-    case Command::ToggleKubetu:
-      ToggleOption(app.options, app.ui, Option::setkubetu);
-      break;
-    case Command::ToggleKomesarch:
-      ToggleOption(app.options, app.ui, Option::setkomesarch);
-      break;
-    case Command::ToggleBookmark:
-      ToggleOption(app.options, app.ui, Option::setbookmark);
+    case Command::ToggleOption:
+      // Only a menu row says which option: OnMenuClick toggles it.
       break;
     case Command::Version:
       Version(app);
       break;
     case Command::OpenBookmark:
       OpenBookmark(app.doc, app.cmbfocus, Checked(app, Option::setbookmark), app.ui);
+      break;
+    case Command::Undo:
+      Undo(app.doc, app.dialog, app.ui);
+      break;
+    case Command::Redo:
+      Redo(app.doc, app.dialog, app.ui);
       break;
   }
 }

@@ -27,18 +27,20 @@ void OnLoad(App& app);
 void OnListClick(App& app, Position pos);
 // GotFocus of cmb1, whether the user or FocusList moved the focus.
 void OnListGotFocus(App& app);
-// KeyDown of cmb1 with a Windows virtual-key code. Only the codes in
-// kListKeys do anything, so a front end may pass 0 for every other key.
-void OnListKeyDown(App& app, int keyCode);
+// KeyDown of cmb1. Only the keys in kListKeys do anything, so a front end
+// may pass Key::None for every key it has no name for.
+void OnListKeyDown(App& app, KeyChord key);
 
 // --- The comment box txtkomento.
 //
 // GotFocus, however the focus came (Tab, a click, a modal box closing): copy
-// now takes the comment, and the whole text is selected. When a mouse press
-// gave the focus, the selection must survive that click: a front end whose
-// click places the caret selects again (SelectCommentText with the same
-// range) after the click's release, and only then reports the Click.
+// now takes the comment, and the whole text is selected.
 void OnCommentGotFocus(App& app);
+// A mouse press that gives txtkomento the focus, reported before or after its
+// GotFocus, whichever the toolkit sends first. The selection GotFocus made
+// survives the click: its Click selects the same again, over the caret the
+// click placed.
+void OnCommentFocusingPress(App& app);
 // KeyDown of txtkomento. key is any number that names the key alike at its
 // press and its release (Win32: the virtual-key code). A key the front end
 // repeats while it is held may come again; it counts once.
@@ -58,8 +60,9 @@ void OnCommentKeyUp(App& app, int key);
 // change: that key's release stores it. The program's own SetCommentText
 // must not come here.
 void OnCommentEdited(App& app);
-// Click of txtkomento, after GotFocus when the click gave the focus: with the
-// bookmark feature on, opens the comment when it is a link.
+// Click of txtkomento: the left button's release, reported once the box has
+// handled it. Selects again after a focusing press; then, with the bookmark
+// feature on, opens the comment when it is a link.
 void OnCommentClick(App& app);
 
 // ButtonClick of toolber1 with the 1-based button index of kToolbarButtons.
@@ -69,7 +72,8 @@ void OnToolbarButton(App& app, int index);
 // does not flip a check mark itself: the core sets it with SetChecked.
 void OnMenuClick(App& app, MenuItem item);
 
-// Runs one command of the tables in commands.h.
+// Runs one command of the tables in commands.h; a toggle needs its menu row,
+// and is OnMenuClick's.
 void RunCommand(App& app, Command command);
 
 }  // namespace kumo

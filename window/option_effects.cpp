@@ -3,6 +3,7 @@
 #include "files/folders.h"
 #include "files/settings_file.h"
 #include "platform/layout.h"
+#include "window/commands.h"
 
 namespace kumo {
 
@@ -15,6 +16,30 @@ int Index(Option option) {
 constexpr Control kBelowToolbar[] = {Control::List, Control::CommentLabel, Control::PositionLabel,
                                      Control::Comment};
 
+// What an option does to the window besides its check mark, at start-up
+// (loading) and after each toggle. The others change what a command does,
+// and are read where it runs.
+void ApplyEffect(const Options& options, Platform& ui, Option option, bool loading) {
+  bool on = options.checked[Index(option)];
+  switch (option) {
+    case Option::settemae:
+      // At start its mark is set off too, as is the window's place in the z-order.
+      if (loading && !on) {
+        ui.SetChecked(MenuOf(option), false);
+      }
+      SetTopmost(ui, on ? 1 : 0);
+      break;
+    case Option::setpro:
+      // A toolbar shown at start is where it belongs already.
+      if (on || !loading) {
+        ApplyToolbar(options, ui);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
 
 void LoadSettings(Options& options, Platform& ui) {
@@ -23,16 +48,12 @@ void LoadSettings(Options& options, Platform& ui) {
   for (int i = 0; i < kOptionCount; ++i) {
     options.checked[i] = options.flags[i] == 1;
   }
-  bool topmost = options.checked[Index(Option::settemae)];
-  ui.SetChecked(MenuItem::menutemae, topmost);
-  SetTopmost(ui, topmost ? 1 : 0);
-  if (options.flags[Index(Option::setpro)] == 1) {
-    ApplyToolbar(options, ui);
-  }
-  for (Option option : {Option::setkubetu, Option::setkomesarch, Option::setbookmark}) {
-    if (options.checked[Index(option)]) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    auto option = static_cast<Option>(i);
+    if (options.checked[i]) {
       ui.SetChecked(MenuOf(option), true);
     }
+    ApplyEffect(options, ui, option, true);
   }
 }
 
@@ -42,11 +63,7 @@ void ToggleOption(Options& options, Platform& ui, Option option) {
   options.checked[i] = on;
   options.flags[i] = on ? 1 : 0;
   ui.SetChecked(MenuOf(option), on);
-  if (option == Option::settemae) {
-    SetTopmost(ui, on ? 1 : 0);
-  } else if (option == Option::setpro) {
-    ApplyToolbar(options, ui);
-  }
+  ApplyEffect(options, ui, option, false);
   SaveSettings(options, ui);
 }
 
@@ -60,7 +77,6 @@ int SetTopmost(Platform& ui, int mode) {
 void ApplyToolbar(const Options& options, Platform& ui) {
   // Absolute places, so that applying the same state twice cannot drift the controls.
   bool hidden = options.flags[Index(Option::setpro)] == 1;
-  ui.SetChecked(MenuItem::menupro, hidden);
   ui.SetToolbarVisible(!hidden);
   for (Control control : kBelowToolbar) {
     int top = layout::PlaceOf(control).top;

@@ -141,29 +141,45 @@ class WindowTest : public QObject {
   void toolbarButtonsShowTheirImagesAndTips_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("2") << 2 << "新規作成";
-    QTest::newRow("3") << 3 << "文字データを開く";
-    QTest::newRow("4") << 4 << "文字データを上書き保存";
-    QTest::newRow("6") << 6 << "リストに文字列追加";
-    QTest::newRow("7") << 7 << "文字列修正";
-    QTest::newRow("8") << 8 << "文字列削除";
-    QTest::newRow("9") << 9 << "クリップボードへコピー";
-    QTest::newRow("10") << 10 << "文字列検索";
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("2") << 2 << "新規作成"
+                       << "new";
+    QTest::newRow("3") << 3 << "文字データを開く"
+                       << "open";
+    QTest::newRow("4") << 4 << "文字データを上書き保存"
+                       << "save";
+    QTest::newRow("6") << 6 << "リストに文字列追加"
+                       << "pencil";
+    QTest::newRow("7") << 7 << "文字列修正"
+                       << "eraser";
+    QTest::newRow("8") << 8 << "文字列削除"
+                       << "scissors";
+    QTest::newRow("9") << 9 << "クリップボードへコピー"
+                       << "copy";
+    QTest::newRow("10") << 10 << "文字列検索"
+                        << "binoculars";
   }
   void toolbarButtonsShowTheirImagesAndTips() {
     QFETCH(int, index);
     QFETCH(QString, tip);
+    QFETCH(QString, picture);
     QAction* action = program->window.toolbarButtons.at(index);
     QCOMPARE(action->toolTip(), tip);
-    QImage image = action->icon().pixmap(16, 16).toImage();
+    auto* button = qobject_cast<QToolButton*>(program->window.toolber1->widgetForAction(action));
+    QVERIFY(button != nullptr);
+    QImage image = button->icon().pixmap(16, 16).toImage();
+    // The picture of its own command, not merely some picture.
+    QImage drawn = QIcon(":/icons/" + picture + ".svg").pixmap(16, 16).toImage();
+    QVERIFY(!drawn.isNull());
+    QVERIFY2(image == drawn, qPrintable("button " + QString::number(index) + " is not " + picture));
     QVERIFY(!image.isNull());
-    int drawn = 0;
+    int painted = 0;
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
-        drawn += qAlpha(image.pixel(x, y)) > 0;
+        painted += qAlpha(image.pixel(x, y)) > 0;
       }
     }
-    QVERIFY2(drawn > 20, "the button's image is blank");
+    QVERIFY2(painted > 20, "the button's image is blank");
   }
 
   void separatorsSitAtOneAndFive() {

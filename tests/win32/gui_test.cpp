@@ -438,7 +438,7 @@ void CheckMenus(const Target& target) {
                 : row.kind == MenuRowKind::Menu    ? e.popup
                                                    : !e.popup && !e.separator;
     std::wstring expected = Wide(row.caption);
-    if (row.shortcut.letter) {
+    if (row.shortcut.key != Key::None) {
       expected += L"\t" + Wide(ShortcutText(row.shortcut).c_str());
     }
     Check(kind && e.depth == row.depth && !e.checked && (e.separator || e.text == expected),
@@ -667,6 +667,28 @@ void CheckOptions(const Target& target, const Controls& c, const std::wstring& p
 
 // Dragged onto a monitor of another DPI, the window takes the place Windows
 // suggests and lays itself out again in that DPI's pixels; then back.
+// Each option's check mark shows on its own row of the menu and on no other.
+void CheckMenuMarks(const Target& target) {
+  for (size_t r = 0; r < std::size(kMenuRows); ++r) {
+    const MenuRow& row = kMenuRows[r];
+    if (!IsCheckable(row)) {
+      continue;
+    }
+    std::wstring name = L"menu " + std::wstring(row.name, row.name + strlen(row.name));
+    Click(target, row.item);
+    remote::WaitUntil([&] { return Checked(target, row.item); });
+    std::vector<MenuEntry> entries = Menu(target);
+    bool alone = entries.size() == std::size(kMenuRows);
+    for (size_t i = 0; alone && i < entries.size(); ++i) {
+      alone = entries[i].checked == (i == r);
+    }
+    Check(alone, name + L" checks its own row alone");
+    Click(target, row.item);
+    Check(remote::WaitUntil([&] { return !Checked(target, row.item); }),
+          name + L" is unchecked again");
+  }
+}
+
 void CheckDpiChange(const Target& target, const Controls& c) {
   HWND main = target.main;
   int dpi = static_cast<int>(DpiOf(main));
@@ -816,6 +838,22 @@ void CheckListKeys(const Target& target, const Controls& c) {
       remote::WaitUntil([&] { return Count(c.list) == count - 1; }) && Item(c.list, 0) == L"りんご",
       L"Cancel keeps the entry, OK deletes it", L"count " + Number(Count(c.list)));
   CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after deleting");
+
+  // Undo and Redo are the list's own keys: the entry comes back in its place, selected.
+  Check(Focus(target) == c.list, L"the list has the focus after deleting");
+  remote::Chord(VK_CONTROL, 'Z');
+  Check(remote::WaitUntil([&] { return Count(c.list) == count; }) &&
+            Item(c.list, count - 1) == last && Selected(c.list) == count - 1,
+        L"Ctrl+Z in the list brings the deleted entry back in its place",
+        L"count " + Number(Count(c.list)) + L", selected " + Number(Selected(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" " + Number(count) + L" / " + Number(count),
+            L"lblindex after Ctrl+Z");
+  remote::Chord(VK_CONTROL, 'Y');
+  Check(remote::WaitUntil([&] { return Count(c.list) == count - 1; }) &&
+            Item(c.list, 0) == L"りんご" && Selected(c.list) == 0,
+        L"Ctrl+Y deletes it again", L"count " + Number(Count(c.list)));
+  CheckText(remote::Text(c.positionLabel), L" 1 / 1", L"lblindex after Ctrl+Y");
+  Check(remote::WaitForDialog(target, L"", 300) == nullptr, L"Undo and Redo ask nothing");
 }
 
 // With the bookmark feature on, Enter in the list hands the selected URL to the
@@ -838,6 +876,21 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
   remote::WaitUntil([&] { return ReadBytes(log) == url + "\n"; }, 15000);
   std::string got = ReadBytes(log);
   Check(got == url + "\n", L"Enter with the bookmark feature on opens the URL, one argument alone",
+        L"the browser got \"" + std::wstring(got.begin(), got.end()) + L"\"");
+  Check(remote::WaitForDialog(target, L"クモ丸", 500) == nullptr, L"and tells of no failure");
+
+  // A click in the comment box opens the comment: the first click gives it the
+  // focus (its comment is no link yet), the second one opens what was typed.
+  const std::string comment = "https://example.org/comment";
+  remote::ClickAt(Center(c.comment));
+  remote::WaitUntil([&] { return Focus(target) == c.comment; });
+  remote::Type(std::wstring(comment.begin(), comment.end()));
+  remote::WaitUntil([&] { return remote::Text(c.comment).size() == comment.size(); }, 1000);
+  std::filesystem::remove(log);
+  remote::ClickAt(Center(c.comment));
+  remote::WaitUntil([&] { return ReadBytes(log) == comment + "\n"; }, 15000);
+  got = ReadBytes(log);
+  Check(got == comment + "\n", L"a click in the comment box opens the comment as a link",
         L"the browser got \"" + std::wstring(got.begin(), got.end()) + L"\"");
   Check(remote::WaitForDialog(target, L"クモ丸", 500) == nullptr, L"and tells of no failure");
   Click(target, MenuItem::menubookmark);
@@ -948,6 +1001,102 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
   pump();
 }
 
+// The screen point at the middle of toolbar button i (0-based).
+POINT ButtonCenter(const Target& target, const Controls& c, int i) {
+  remote::Block block(target, sizeof(RECT));
+  RECT rect = {};
+  SendMessageW(c.toolbar, TB_GETITEMRECT, static_cast<WPARAM>(i), block.address());
+  block.Read(&rect, sizeof(rect));
+  MapWindowPoints(c.toolbar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// What a click on each button did, told apart: the box it showed (and closed
+// unanswered), the list file it wrote (the one Open read last), the
+// clipboard, the list emptied.
+void CheckToolbarClicks(const Target& target, const Controls& c, const std::wstring& scratch) {
+  std::filesystem::path file = std::filesystem::path(scratch) / L"リスト.kum";
+  SelectLastInList(target, c);
+  std::wstring selected = Item(c.list, Selected(c.list));
+  const std::wstring kAdd = L"追加する文字列を入力して下さい。";
+  const std::wstring kSearch = L"検索する文字列を入力して下さい。";
+  const std::wstring kModify =
+      L"文字列を入力して下さい。\r\n\r\n現在の文字列 \r\n\"" + selected + L"\"";
+  const std::wstring kDelete = L"リストから\r\n\"" + selected + L"\"を削除しますか？";
+  // The comment the script reads back through the X clipboard is copied last.
+  const std::wstring kComment = L"メモ一\r\n二行目";
+  struct Case {
+    Command command;
+    std::wstring want;
+    bool fromComment = false;  // the comment box has the focus
+  };
+  // New last: it empties the list.
+  const Case cases[] = {
+      {Command::OpenList, L"a file dialog"},
+      {Command::Save, L"the file written"},
+      {Command::AskAddEntry, kAdd},
+      {Command::EditEntry, kModify},
+      {Command::RequestDelete, kDelete},
+      {Command::CopyText, L"clipboard " + selected},
+      {Command::CopyText, L"clipboard " + kComment, true},
+      {Command::SearchList, kSearch},
+      {Command::ClearList, L"the list emptied"},
+  };
+  for (const Case& k : cases) {
+    int i = 0;
+    while (i < static_cast<int>(std::size(kToolbarButtons)) &&
+           kToolbarButtons[i].command != k.command) {
+      ++i;
+    }
+    std::wstring name = L"a click on toolbar button " + Number(i + 1);
+    Activate(target);
+    if (k.fromComment) {
+      // A focusing click selects the whole comment; what is typed replaces it.
+      remote::ClickAt(Center(c.comment));
+      remote::WaitUntil([&] { return Focus(target) == c.comment; });
+      remote::Type(L"メモ一");
+      remote::Key(VK_RETURN);
+      remote::Type(L"二行目");
+      remote::WaitUntil([&] { return remote::Text(c.comment) == kComment; }, 1000);
+    }
+    std::string before = ReadBytes(file);
+    if (k.command == Command::CopyText) {
+      remote::SetClipboard(L"before");
+    }
+    std::wstring clipboard = remote::ClipboardText();
+    int count = Count(c.list);
+    remote::ClickAt(ButtonCenter(target, c, i));
+    std::wstring got;
+    remote::WaitUntil(
+        [&] {
+          for (HWND d : remote::Dialogs(target)) {
+            if (remote::Text(d) != L"クモ丸") {
+              got = L"a file dialog";
+              Press(d, IDCANCEL);
+            } else if (HWND prompt = GetDlgItem(d, 202); prompt && GetDlgItem(d, 203)) {
+              got = remote::Text(prompt);
+              Press(d, IDCANCEL);
+            } else {
+              got = MessageText(d);
+              Press(d, IDCANCEL);
+            }
+            Gone(d);
+            return true;
+          }
+          if (ReadBytes(file) != before) {
+            got = L"the file written";
+          } else if (remote::ClipboardText() != clipboard) {
+            got = L"clipboard " + remote::ClipboardText();
+          } else if (Count(c.list) == 0 && count != 0) {
+            got = L"the list emptied";
+          }
+          return !got.empty();
+        },
+        5000);
+    CheckText(got, k.want, name);
+  }
+}
+
 void CheckExit(Target& target) {
   Activate(target);
   remote::Chord(VK_CONTROL, 'X');
@@ -996,10 +1145,12 @@ int wmain(int argc, wchar_t** argv) {
     CheckQuickPick(target, controls, programFolder);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
+    CheckMenuMarks(target);
     CheckDpiChange(target, controls);
     CheckFiles(target, controls, scratch);
     CheckListKeys(target, controls);
     CheckBookmark(target, controls, scratch);
+    CheckToolbarClicks(target, controls, scratch);
     CheckExit(target);
   }
   remote::Kill(target);

@@ -38,17 +38,24 @@ void Place(QWidget* widget, layout::Rect rect) {
   widget->setGeometry(Pixels(rect.left), Pixels(rect.top), Pixels(rect.width), Pixels(rect.height));
 }
 
-// The Windows virtual-key code of a key that cmb1 reacts to; 0 for the rest.
-int ListKeyCode(const QKeyEvent& key) {
-  switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return vk::Return;
-    case Qt::Key_Delete:
-      return vk::Delete;
-    default:
-      return 0;
+// A key in the core's words; Key::None for one it has no name for.
+KeyChord CoreKey(const QKeyEvent& event) {
+  KeyChord chord;
+  int key = event.key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    chord.key = Key::Enter;
+  } else if (key == Qt::Key_Delete) {
+    chord.key = Key::Delete;
+  } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    chord.key = LetterKey(static_cast<char>('A' + (key - Qt::Key_A)));
   }
+  if (event.modifiers() & Qt::ControlModifier) {
+    chord.modifiers = chord.modifiers | Modifiers::Ctrl;
+  }
+  if (event.modifiers() & Qt::ShiftModifier) {
+    chord.modifiers = chord.modifiers | Modifiers::Shift;
+  }
+  return chord;
 }
 
 // Names the key alike at its press and its release: the physical key where
@@ -136,7 +143,7 @@ void Frmkumomaru::BuildMenus() {
         QAction* action = open[row.depth - 1]->addAction(caption);
         action->setObjectName(row.name);
         action->setShortcut(QKeySequence(QString::fromStdU16String(ShortcutText(row.shortcut))));
-        action->setCheckable(row.checkable);
+        action->setCheckable(IsCheckable(row));
         MenuItem item = row.item;
         connect(action, &QAction::triggered, this, [this, action, item] {
           // The core owns the check marks; it sets them back as it decides.
@@ -253,8 +260,6 @@ QWidget* Frmkumomaru::ControlWidget(Control control) const {
 }
 
 void Frmkumomaru::SelectComment(int start, int length) {
-  selStart_ = start;
-  selLength_ = length;
   QTextCursor cursor = txtkomento->textCursor();
   cursor.setPosition(start);
   cursor.setPosition(start + length, QTextCursor::KeepAnchor);
@@ -288,10 +293,10 @@ bool Frmkumomaru::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       OnListGotFocus(*app_);
     } else if (event->type() == QEvent::KeyPress) {
-      OnListKeyDown(*app_, ListKeyCode(*static_cast<QKeyEvent*>(event)));
+      OnListKeyDown(*app_, CoreKey(*static_cast<QKeyEvent*>(event)));
     }
   } else if (watched == txtkomento || watched == txtkomento->viewport()) {
-    return FilterComment(event);
+    return FilterComment(watched, event);
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -302,14 +307,17 @@ void Frmkumomaru::Redeliver(QObject* target, QEvent* event) {
   QCoreApplication::sendEvent(target, event);
 }
 
-bool Frmkumomaru::FilterComment(QEvent* event) {
+bool Frmkumomaru::FilterComment(QObject* watched, QEvent* event) {
   if (redelivering_) {
     return false;
   }
   switch (event->type()) {
     case QEvent::FocusIn:
-      focusingClick_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
       OnCommentGotFocus(*app_);
+      // The toolkit gives the focus before it delivers the press.
+      if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+        OnCommentFocusingPress(*app_);
+      }
       return false;
     case QEvent::KeyPress: {
       // Text typed here is stored at the key's release, not on every change:
@@ -330,16 +338,11 @@ bool Frmkumomaru::FilterComment(QEvent* event) {
       if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
         return false;
       }
-      if (focusingClick_) {
-        // The release of a click on selected text places the caret: select after it.
-        focusingClick_ = false;
-        Redeliver(txtkomento->viewport(), event);
-        SelectComment(selStart_, selLength_);
-        OnCommentClick(*app_);
-        return true;
-      }
+      // The release of a click on selected text places the caret: the core
+      // hears of the click after it.
+      Redeliver(watched, event);
       OnCommentClick(*app_);
-      return false;
+      return true;
     default:
       return false;
   }

@@ -34,8 +34,7 @@ class Frmkumomaru : public QMainWindow {
   // document's entries; nullptr stops both.
   void Attach(App* app);
 
-  // Applies a selection of the comment box now, and again after a focusing
-  // click has placed the caret, so that the click does not undo it.
+  // Selects the comment box's positions start to start + length.
   void SelectComment(int start, int length);
 
   // The control of the given kind.
@@ -65,16 +64,13 @@ class Frmkumomaru : public QMainWindow {
   void BuildToolbar();
   void BuildControls();
   bool IsMenuShortcut(const QKeyEvent& key) const;
-  bool FilterComment(QEvent* event);
+  bool FilterComment(QObject* watched, QEvent* event);
   void Redeliver(QObject* target, QEvent* event);
   bool FilterFileDrop(QEvent* event);
 
   App* app_ = nullptr;
-  bool typing_ = false;         // inside a key press of the comment box
-  bool redelivering_ = false;   // an event the filter hands on to its widget itself
-  bool focusingClick_ = false;  // the comment box got the focus from a mouse press
-  int selStart_ = 0;
-  int selLength_ = 0;
+  bool typing_ = false;        // inside a key press of the comment box
+  bool redelivering_ = false;  // an event the filter hands on to its widget itself
 };
 
 }  // namespace kumo::qt

@@ -15,6 +15,12 @@ void ListModel::Appended() {
   endInsertRows();
 }
 
+void ListModel::Inserted(int pos) {
+  beginInsertRows({}, pos, pos);
+  ++rows_;
+  endInsertRows();
+}
+
 void ListModel::Removed(int pos) {
   beginRemoveRows({}, pos, pos);
   --rows_;

@@ -16,6 +16,7 @@ class ListModel : public QAbstractListModel {
   // change it makes to them through the calls below, right after making it.
   void Show(const std::vector<std::u16string>* items);
   void Appended();
+  void Inserted(int pos);
   void Removed(int pos);
   void Replaced(int pos);
 

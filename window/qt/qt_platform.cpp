@@ -169,6 +169,12 @@ void QtPlatform::AppendItem(std::u16string_view) {
   LayOutItems(window_.cmb1);
 }
 
+void QtPlatform::InsertItem(Position pos, std::u16string_view) {
+  QSignalBlocker blocker(window_.cmb1);
+  window_.cmb1Items->Inserted(pos);
+  LayOutItems(window_.cmb1);
+}
+
 void QtPlatform::RemoveItem(Position pos) {
   QSignalBlocker blocker(window_.cmb1);
   window_.cmb1Items->Removed(pos);
@@ -280,6 +286,9 @@ bool QtPlatform::OpenUrl(std::u16string_view url) {
   QUrl qurl(ToQt(url), QUrl::StrictMode);
   if (!qurl.isValid()) {
     return false;
+  }
+  if (openUrlWith) {
+    return openUrlWith(qurl);
   }
   return QDesktopServices::openUrl(qurl);
 }

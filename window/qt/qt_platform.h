@@ -1,6 +1,7 @@
 // The platform's services in Qt, on the widgets of one Frmkumomaru.
 #pragma once
 
+#include <QUrl>
 #include <functional>
 
 #include "platform/platform.h"
@@ -14,6 +15,9 @@ class QtPlatform : public Platform {
 
   // Called by Quit; main ends the event loop, tests record it.
   std::function<void()> onQuit;
+  // When set, OpenUrl hands a valid link here instead of to the desktop's
+  // browser, and returns its answer: tests record it.
+  std::function<bool(const QUrl&)> openUrlWith;
 
   Answer ShowMessage(std::u16string_view text, Buttons buttons) override;
   std::u16string InputBox(std::u16string_view prompt) override;
@@ -21,6 +25,7 @@ class QtPlatform : public Platform {
   std::optional<std::filesystem::path> ShowSave(const FileDialogSettings& settings) override;
   void ShowItems(const std::vector<std::u16string>& items) override;
   void AppendItem(std::u16string_view text) override;
+  void InsertItem(Position pos, std::u16string_view text) override;
   void RemoveItem(Position pos) override;
   void ReplaceItem(Position pos, std::u16string_view text) override;
   void ShowSelected(Position pos) override;

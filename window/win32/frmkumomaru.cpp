@@ -8,6 +8,7 @@
 #include "window/events.h"
 #include "window/win32/control_font.h"
 #include "window/win32/resource_ids.h"
+#include "window/win32/virtual_keys.h"
 
 namespace kumo::win32 {
 
@@ -61,7 +62,7 @@ RECT LayoutOuterRect(const Frmkumomaru& window) {
 
 std::wstring MenuText(const MenuRow& row) {
   std::u16string text = row.caption;
-  if (row.shortcut.letter != 0) {
+  if (row.shortcut.key != Key::None) {
     text += u'\t' + ShortcutText(row.shortcut);
   }
   return std::wstring(Wide(text.c_str()));
@@ -84,9 +85,11 @@ void BuildMenus(Frmkumomaru& window) {
         break;
       case MenuRowKind::Item:
         AppendMenuW(parent, MF_STRING, id, MenuText(row).c_str());
-        if (row.shortcut.letter != 0) {
-          accels.push_back(
-              {FVIRTKEY | FCONTROL, static_cast<WORD>(row.shortcut.letter), static_cast<WORD>(id)});
+        if (row.shortcut.key != Key::None) {
+          BYTE flags = FVIRTKEY;
+          flags |= Holds(row.shortcut.modifiers, Modifiers::Ctrl) ? FCONTROL : 0;
+          flags |= Holds(row.shortcut.modifiers, Modifiers::Shift) ? FSHIFT : 0;
+          accels.push_back({flags, VirtualKeyOf(row.shortcut.key), static_cast<WORD>(id)});
         }
         break;
     }
@@ -195,15 +198,13 @@ LRESULT CALLBACK CommentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
       return result;
     }
     case WM_LBUTTONDOWN:
-      window.focusingClick = GetFocus() != hwnd;
+      // The box takes the focus as it handles the press, so this comes first.
+      if (GetFocus() != hwnd) {
+        OnCommentFocusingPress(*window.app);
+      }
       break;
     case WM_LBUTTONUP: {
       LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-      if (window.focusingClick) {
-        // The press placed the caret over the selection the focus made: make it again.
-        window.focusingClick = false;
-        SendMessageW(hwnd, EM_SETSEL, window.selStart, window.selStart + window.selLength);
-      }
       if (window.app) {
         OnCommentClick(*window.app);
       }
@@ -445,8 +446,6 @@ void Arrange(Frmkumomaru& window) {
 }
 
 void SelectComment(Frmkumomaru& window, int start, int length) {
-  window.selStart = start;
-  window.selLength = length;
   SendMessageW(window.comment, EM_SETSEL, start, start + length);
 }
 
@@ -464,7 +463,7 @@ int RunMessageLoop(Frmkumomaru& window) {
     // fills thirty times slower under Wine.
     bool listKey = msg.message == WM_KEYDOWN && msg.hwnd == window.list;
     if (listKey && window.app) {
-      OnListKeyDown(*window.app, static_cast<int>(msg.wParam));
+      OnListKeyDown(*window.app, CoreKey(msg.wParam));
     }
     // Enter belongs to the list, not to the window's keyboard navigation.
     if (!(listKey && msg.wParam == VK_RETURN) && IsDialogMessageW(window.hwnd, &msg)) {

@@ -32,14 +32,11 @@ struct Frmkumomaru {
   std::map<Control, int> topTwips;
   int outerTwips = 0;
 
-  HWND lastFocus = nullptr;    // the control that had the focus when the window was left
-  App* app = nullptr;          // where the events go; nullptr stops them
-  bool busy = false;           // the wait cursor over the window
-  bool typing = false;         // inside a key of the comment box
-  bool settingText = false;    // the program replaces the comment box's text
-  bool focusingClick = false;  // the comment box gets the focus from a mouse press
-  int selStart = 0;
-  int selLength = 0;
+  HWND lastFocus = nullptr;   // the control that had the focus when the window was left
+  App* app = nullptr;         // where the events go; nullptr stops them
+  bool busy = false;          // the wait cursor over the window
+  bool typing = false;        // inside a key of the comment box
+  bool settingText = false;   // the program replaces the comment box's text
   QuickPickWindow quickPick;  // a popup of its own, opened by Ctrl+F here
 };
 
@@ -59,8 +56,7 @@ HWND ControlWindow(const Frmkumomaru& window, Control control);
 // DPI; the window stays where it is.
 void Arrange(Frmkumomaru& window);
 
-// Selects part of the comment box now, and again after a focusing click has
-// placed the caret, so that the click does not undo it.
+// Selects part of the comment box.
 void SelectComment(Frmkumomaru& window, int start, int length);
 
 // Runs the message loop until the program ends; returns its exit code.

@@ -111,15 +111,15 @@ LRESULT CALLBACK FilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 void DrawRow(const QuickPickWindow& quick, const DRAWITEMSTRUCT& draw) {
   bool selected = (draw.itemState & ODS_SELECTED) != 0;
   FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  if (quick.rows == nullptr || draw.itemID >= quick.rows->size()) {
+  if (quick.shownRows == nullptr || draw.itemID >= quick.shownRows->size()) {
     return;
   }
-  auto pos = static_cast<std::size_t>((*quick.rows)[draw.itemID]);
-  if (pos >= quick.items->size() || pos >= quick.comments->size()) {
+  auto pos = static_cast<std::size_t>((*quick.shownRows)[draw.itemID]);
+  if (pos >= quick.shownItems->size() || pos >= quick.shownComments->size()) {
     return;
   }
-  std::u16string_view entry = FirstLine((*quick.items)[pos]);
-  std::u16string_view comment = FirstLine((*quick.comments)[pos]);
+  std::u16string_view entry = FirstLine((*quick.shownItems)[pos]);
+  std::u16string_view comment = FirstLine((*quick.shownComments)[pos]);
   HGDIOBJ old = SelectObject(draw.hDC, quick.font);
   SetBkMode(draw.hDC, TRANSPARENT);
   SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -322,9 +322,9 @@ void Win32Platform::ShowQuickPickRows(const std::vector<std::u16string>& items,
                                       const std::vector<std::u16string>& comments,
                                       const std::vector<Position>& rows) {
   QuickPickWindow& quick = window_.quickPick;
-  quick.items = &items;
-  quick.comments = &comments;
-  quick.rows = &rows;
+  quick.shownItems = &items;
+  quick.shownComments = &comments;
+  quick.shownRows = &rows;
   SendMessageW(quick.list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(quick.list, LB_SETCOUNT, rows.size(), 0);
   SendMessageW(quick.list, WM_SETREDRAW, TRUE, 0);

@@ -21,9 +21,9 @@ struct QuickPickWindow {
   App* app = nullptr;
   HWND owner = nullptr;     // the main window
   HWND previous = nullptr;  // the foreground window when it was shown
-  const std::vector<std::u16string>* items = nullptr;
-  const std::vector<std::u16string>* comments = nullptr;
-  const std::vector<Position>* rows = nullptr;
+  const std::vector<std::u16string>* shownItems = nullptr;  // the document's, not copied
+  const std::vector<std::u16string>* shownComments = nullptr;
+  const std::vector<Position>* shownRows = nullptr;
   bool settingText = false;  // the program empties the filter box
   bool hotkeyRegistered = false;
   int pasteTicks = 0;  // looks at the foreground window before Ctrl+V

@@ -183,6 +183,11 @@ void Win32Platform::AppendItem(std::u16string_view text) {
   SendMessageW(window_.list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
 }
 
+void Win32Platform::InsertItem(Position pos, std::u16string_view text) {
+  SendMessageW(window_.list, CB_INSERTSTRING, static_cast<WPARAM>(pos),
+               reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+}
+
 void Win32Platform::RemoveItem(Position pos) {
   SendMessageW(window_.list, CB_DELETESTRING, static_cast<WPARAM>(pos), 0);
 }

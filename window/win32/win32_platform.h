@@ -17,6 +17,7 @@ class Win32Platform : public Platform {
 
   void ShowItems(const std::vector<std::u16string>& items) override;
   void AppendItem(std::u16string_view text) override;
+  void InsertItem(Position pos, std::u16string_view text) override;
   void RemoveItem(Position pos) override;
   void ReplaceItem(Position pos, std::u16string_view text) override;
   void ShowSelected(Position pos) override;
