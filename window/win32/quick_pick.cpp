@@ -22,6 +22,8 @@ constexpr int kPasteId = 103;
 constexpr UINT_PTR kPasteTimer = 1;
 constexpr UINT kPasteTick = 20;  // ms between looks at the foreground window
 constexpr int kPasteTicks = 25;  // then Ctrl+V goes anyway
+constexpr UINT_PTR kFocusTimer = 2;
+constexpr int kFocusTicks = 25;  // asks to give the focus back at most this often
 constexpr int kWidth = 520;
 constexpr int kHeight = 340;
 // Enough of a comment's first line to fill the row.
@@ -175,6 +177,17 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         KillTimer(hwnd, kPasteTimer);
         SendCtrlV();
       }
+      // A focus change that the window system had not finished may bring the
+      // hidden quick pick back to the front: the focus is given back again.
+      if (wp == kFocusTimer) {
+        bool ours = GetForegroundWindow() == hwnd;
+        if (ours && IsWindow(quick->previous)) {
+          SetForegroundWindow(quick->previous);
+        }
+        if (!ours || ++quick->focusTicks >= kFocusTicks) {
+          KillTimer(hwnd, kFocusTimer);
+        }
+      }
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE && IsWindowVisible(hwnd)) {
@@ -289,6 +302,8 @@ bool QuickPickMessage(QuickPickWindow& quick, HWND mainWindow, const MSG& msg) {
 
 void Win32Platform::ShowQuickPick() {
   QuickPickWindow& quick = window_.quickPick;
+  // Nothing of the last closing may take the focus from this opening.
+  KillTimer(quick.hwnd, kFocusTimer);
   quick.previous = GetForegroundWindow();
   quick.settingText = true;
   SetWindowTextW(quick.filter, L"");
@@ -312,9 +327,16 @@ void Win32Platform::ShowQuickPick() {
 
 void Win32Platform::HideQuickPick(bool giveFocusBack) {
   QuickPickWindow& quick = window_.quickPick;
-  ShowWindow(quick.hwnd, SW_HIDE);
-  if (giveFocusBack && quick.previous != nullptr && IsWindow(quick.previous)) {
+  bool back = giveFocusBack && quick.previous != nullptr && IsWindow(quick.previous);
+  // The focus goes first, while the quick pick is still the foreground window
+  // that may hand it on.
+  if (back) {
     SetForegroundWindow(quick.previous);
+  }
+  ShowWindow(quick.hwnd, SW_HIDE);
+  if (back) {
+    quick.focusTicks = 0;
+    SetTimer(quick.hwnd, kFocusTimer, kPasteTick, nullptr);
   }
 }
 

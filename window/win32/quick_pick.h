@@ -27,6 +27,7 @@ struct QuickPickWindow {
   bool settingText = false;  // the program empties the filter box
   bool hotkeyRegistered = false;
   int pasteTicks = 0;  // looks at the foreground window before Ctrl+V
+  int focusTicks = 0;  // looks at the foreground window after giving the focus back
 };
 
 // Creates the popup, hidden; false when Windows refuses.
