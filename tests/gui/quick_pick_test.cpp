@@ -113,7 +113,12 @@ class QuickPickTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("月末\n締め"));
 
     QGuiApplication::clipboard()->clear();
-    QVERIFY(Open());
+    // Ctrl+F from the comment box too: the box keeps no key of its own for it.
+    program->Activate();
+    program->window.txtkomento->setFocus();
+    QTest::keyClick(program->window.txtkomento, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowActive(&Pick()));
+    QVERIFY(Pick().filter->hasFocus());
     QTest::keyClick(Pick().filter, Qt::Key_End);
     QTest::keyClick(Pick().filter, Qt::Key_Escape);
     QVERIFY(!Pick().isVisible());
