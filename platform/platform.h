@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_path.h"
+#include "platform/hotkey.h"
 
 namespace kumo {
 
@@ -158,6 +159,25 @@ class Platform {
   // rather than run from a folder of its own; an installed copy never writes
   // into its program folder.
   virtual bool IsInstalled() = 0;
+
+  // --- The quick pick: a small window of its own above every other.
+  // Remembers the window that has the focus, then shows the quick pick near
+  // the mouse pointer on that screen, its filter box empty and focused.
+  virtual void ShowQuickPick() = 0;
+  // Hides the quick pick; with giveFocusBack, activates the window ShowQuickPick remembered.
+  virtual void HideQuickPick(bool giveFocusBack) = 0;
+  // Lists the entries at rows, in that order; all three outlive the call until the next one.
+  virtual void ShowQuickPickRows(const std::vector<std::u16string>& items,
+                                 const std::vector<std::u16string>& comments,
+                                 const std::vector<Position>& rows) = 0;
+  // Marks row (an index into the rows listed; -1: none) as chosen and scrolls it into view.
+  virtual void ShowQuickPickChosen(int row) = 0;
+  // Sets the check mark of the quick pick's paste option; no click follows.
+  virtual void ShowQuickPickPaste(bool on) = 0;
+  // Makes hotkey the program's global hotkey, in place of any before.
+  virtual HotkeyResult RegisterHotkey(const Hotkey& hotkey) = 0;
+  // Sends Ctrl+V to the window the focus was given back to, once it has the focus.
+  virtual void SendPaste() = 0;
 };
 
 }  // namespace kumo

@@ -39,6 +39,14 @@ class StubPlatform : public Platform {
   fs::path KeptFolder(Kept) override { return {}; }
   fs::path HomeFolder() override { return {}; }
   bool IsInstalled() override { return false; }
+  void ShowQuickPick() override {}
+  void HideQuickPick(bool) override {}
+  void ShowQuickPickRows(const std::vector<std::u16string>&, const std::vector<std::u16string>&,
+                         const std::vector<Position>&) override {}
+  void ShowQuickPickChosen(int) override {}
+  void ShowQuickPickPaste(bool) override {}
+  HotkeyResult RegisterHotkey(const Hotkey&) override { return HotkeyResult::Unsupported; }
+  void SendPaste() override {}
 };
 
 }  // namespace kumo

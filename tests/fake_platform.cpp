@@ -153,4 +153,34 @@ bool FakePlatform::OpenUrl(std::u16string_view url) {
   return openUrlSucceeds;
 }
 
+void FakePlatform::ShowQuickPick() {
+  EXPECT_FALSE(quickPickShown) << "the quick pick was shown twice";
+  rememberedFocus = focus;
+  focus = "quick pick";
+  quickPickShown = true;
+  ++quickPickShows;
+}
+
+void FakePlatform::HideQuickPick(bool giveFocusBack) {
+  quickPickShown = false;
+  if (giveFocusBack) {
+    focus = rememberedFocus;
+  } else if (focus == "quick pick") {
+    focus = "whatever took it";
+  }
+}
+
+void FakePlatform::ShowQuickPickRows(const std::vector<std::u16string>& items,
+                                     const std::vector<std::u16string>& comments,
+                                     const std::vector<Position>& rows) {
+  quickPickItems = &items;
+  quickPickComments = &comments;
+  quickPickRows = rows;
+}
+
+HotkeyResult FakePlatform::RegisterHotkey(const Hotkey& hotkey) {
+  hotkeys.push_back(hotkey);
+  return hotkeyAnswer;
+}
+
 }  // namespace kumo::testing

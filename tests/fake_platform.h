@@ -80,6 +80,19 @@ class FakePlatform : public Platform {
   std::filesystem::path versionsFolder;
   std::filesystem::path unsavedFolder;
   bool installed = false;  // a portable copy unless a test says so
+  // The quick pick. focus names the window that has the keyboard focus.
+  std::string focus = "other program";
+  std::string rememberedFocus;  // what ShowQuickPick remembered
+  bool quickPickShown = false;
+  int quickPickShows = 0;
+  const std::vector<std::u16string>* quickPickItems = nullptr;
+  const std::vector<std::u16string>* quickPickComments = nullptr;
+  std::vector<Position> quickPickRows;
+  int quickPickChosen = -1;
+  std::optional<bool> quickPickPaste;  // the paste option's check mark, once set
+  HotkeyResult hotkeyAnswer = HotkeyResult::Registered;
+  std::vector<Hotkey> hotkeys;          // each RegisterHotkey
+  std::vector<std::string> pastedInto;  // the focus at each SendPaste
 
   // The texts of the messages shown, in order.
   std::vector<std::u16string> MessageTexts() const;
@@ -120,6 +133,15 @@ class FakePlatform : public Platform {
     return what == Kept::Versions ? versionsFolder : unsavedFolder;
   }
   bool IsInstalled() override { return installed; }
+  void ShowQuickPick() override;
+  void HideQuickPick(bool giveFocusBack) override;
+  void ShowQuickPickRows(const std::vector<std::u16string>& items,
+                         const std::vector<std::u16string>& comments,
+                         const std::vector<Position>& rows) override;
+  void ShowQuickPickChosen(int row) override { quickPickChosen = row; }
+  void ShowQuickPickPaste(bool on) override { quickPickPaste = on; }
+  HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
+  void SendPaste() override { pastedInto.push_back(focus); }
 };
 
 }  // namespace kumo::testing

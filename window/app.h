@@ -8,6 +8,7 @@
 #include "files/file_commands.h"
 #include "files/options.h"
 #include "platform/platform.h"
+#include "window/quick_pick.h"
 
 namespace kumo {
 
@@ -25,6 +26,7 @@ struct App {
     int length = 0;
   } commentSelection;                 // what txtkomento's GotFocus selected
   bool commentFocusingClick = false;  // a press gave txtkomento the focus; its Click is to come
+  QuickPick quick;                    // the quick pick's window and settings
 };
 
 }  // namespace kumo

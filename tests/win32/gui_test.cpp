@@ -948,6 +948,109 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
         L"again: ブックマーク機能 is unchecked");
 }
 
+// The quick pick: the global hotkey pressed while this program's own window
+// has the focus, two words typed (one of the entry, one of its comment),
+// Enter; the entry is on the clipboard and the focus is back. Ends with the
+// comment copied, which the script reads back through the X clipboard.
+void CheckQuickPick(const Target& target, const Controls& c, const std::wstring& programFolder) {
+  // An edit box of its own, so that a paste into it shows.
+  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  auto focusOwn = [&] {
+    SetForegroundWindow(own);
+    return remote::WaitUntil(
+        [&] {
+          pump();
+          return GetForegroundWindow() == own;
+        },
+        2000);
+  };
+  auto quickPickUp = [&] {
+    return remote::WaitUntil([] {
+      HWND front = GetForegroundWindow();
+      return front != nullptr && remote::ClassOf(front) == L"kumomaruquickpick";
+    });
+  };
+  auto ownAgain = [&] {
+    return remote::WaitUntil(
+        [&] {
+          pump();
+          return GetForegroundWindow() == own;
+        },
+        2000);
+  };
+  Check(focusOwn(), L"quick pick: this program's window has the focus");
+  remote::SetClipboard(L"before");
+  remote::Chord({VK_CONTROL, VK_MENU}, 'K');
+  Check(quickPickUp(), L"quick pick: Ctrl+Alt+K from another program brings it up",
+        L"the foreground is " + remote::ClassOf(GetForegroundWindow()));
+  remote::Type(L"exa メモ");
+  remote::Key(VK_RETURN);
+  remote::WaitUntil([] { return remote::ClipboardText() == L"http://example.com/"; });
+  CheckText(remote::ClipboardText(), L"http://example.com/",
+            L"quick pick: Enter puts the entry on the clipboard (CF_UNICODETEXT)");
+  Check(ownAgain(), L"quick pick: the focus is back in the other program",
+        L"the foreground is " + remote::ClassOf(GetForegroundWindow()));
+  Check(Selected(c.list) == 1, L"quick pick: the main window selects the entry picked");
+
+  Activate(target);
+  remote::Chord(VK_CONTROL, 'F');
+  Check(quickPickUp(), L"quick pick: Ctrl+F in the main window brings it up");
+  remote::Type(L"りん");
+  remote::Key(VK_ESCAPE);
+  Check(remote::WaitUntil([&] { return GetForegroundWindow() == target.main; }),
+        L"quick pick: Escape gives the focus back to the main window");
+  CheckText(remote::ClipboardText(), L"http://example.com/", L"quick pick: Escape copies nothing");
+
+  // The paste option: Ctrl+V follows the copy, into the window given the focus.
+  focusOwn();
+  remote::Chord({VK_CONTROL, VK_MENU}, 'K');
+  quickPickUp();
+  HWND paste = remote::Descendant(GetForegroundWindow(), L"Button", 103);
+  if (Check(paste != nullptr, L"quick pick: it has the paste option's check box")) {
+    remote::ClickAt(Center(paste));
+    Check(remote::WaitUntil([&] { return SendMessageW(paste, BM_GETCHECK, 0, 0) == BST_CHECKED; }),
+          L"quick pick: a click checks the paste option");
+    std::filesystem::path settings =
+        std::filesystem::path(programFolder) / L"KUMOMARU-quickpick.ini";
+    CheckText(std::filesystem::exists(settings) ? L"written" : L"missing", L"written",
+              L"quick pick: the option is saved beside the program");
+  }
+  remote::Type(L"りん");
+  remote::Key(VK_RETURN);
+  ownAgain();
+  remote::WaitUntil(
+      [&] {
+        pump();
+        return remote::Text(own) == L"りんご";
+      },
+      3000);
+  CheckText(remote::Text(own), L"りんご", L"quick pick: with the option on, the entry is pasted");
+  SetWindowTextW(own, L"");
+
+  focusOwn();
+  remote::Chord({VK_CONTROL, VK_MENU}, 'K');
+  quickPickUp();
+  if (paste != nullptr) {
+    remote::ClickAt(Center(paste));  // the option off again
+  }
+  remote::Type(L"二行目");
+  remote::Chord(VK_SHIFT, VK_RETURN);
+  remote::WaitUntil([] { return remote::ClipboardText() == L"メモ一\r\n二行目"; });
+  CheckText(remote::ClipboardText(), L"メモ一\r\n二行目",
+            L"quick pick: Shift+Enter puts the entry's comment on the clipboard");
+  Check(ownAgain(), L"quick pick: and gives the focus back");
+  DestroyWindow(own);
+  pump();
+}
+
 // The screen point at the middle of toolbar button i (0-based).
 POINT ButtonCenter(const Target& target, const Controls& c, int i) {
   remote::Block block(target, sizeof(RECT));
@@ -1199,6 +1302,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckToolbar(target, controls);
     CheckAddAndCopy(target, controls);
     CheckComment(target, controls);
+    CheckQuickPick(target, controls, programFolder);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
     CheckMenuMarks(target);

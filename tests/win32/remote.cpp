@@ -184,6 +184,19 @@ void Chord(WORD modifier, WORD vk) {
   Send(inputs);
 }
 
+void Chord(const std::vector<WORD>& modifiers, WORD vk) {
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers) {
+    inputs.push_back(KeyInput(modifier, false));
+  }
+  inputs.push_back(KeyInput(vk, false));
+  inputs.push_back(KeyInput(vk, true));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+    inputs.push_back(KeyInput(*it, true));
+  }
+  Send(inputs);
+}
+
 void Type(const std::wstring& text) {
   std::vector<INPUT> inputs;
   for (wchar_t c : text) {

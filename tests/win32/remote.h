@@ -43,6 +43,8 @@ RECT ClientRectIn(HWND control, HWND parent);
 // Keyboard and mouse through the system's input queue, as the user types.
 void Key(WORD vk);
 void Chord(WORD modifier, WORD vk);
+// The modifiers pressed in order, vk pressed and released, the modifiers released.
+void Chord(const std::vector<WORD>& modifiers, WORD vk);
 void Type(const std::wstring& text);
 void ClickAt(POINT screen);
 void MoveTo(POINT screen);

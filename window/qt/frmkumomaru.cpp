@@ -110,6 +110,7 @@ Frmkumomaru::Frmkumomaru() {
   setCentralWidget(client);
   BuildToolbar();
   BuildControls();
+  quickPick.AddShortcut(this);
   int menuHeight = menuBar()->sizeHint().height();
   setFixedSize(client->width(), menuHeight + client->height());
   move(Pixels(layout::kClient.left), std::max(0, Pixels(layout::kClient.top) - menuHeight));
@@ -117,6 +118,7 @@ Frmkumomaru::Frmkumomaru() {
 
 void Frmkumomaru::Attach(App* app) {
   app_ = app;
+  quickPick.Attach(app);
   QSignalBlocker blocker(cmb1);
   cmb1Items->Show(app != nullptr ? &app->doc.items : nullptr);
   cmb1->setCurrentIndex(app != nullptr ? app->doc.selection : -1);

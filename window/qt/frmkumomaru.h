@@ -7,6 +7,7 @@
 
 #include "window/app.h"
 #include "window/qt/comment_box.h"
+#include "window/qt/quick_pick.h"
 
 class QAction;
 class QComboBox;
@@ -49,6 +50,7 @@ class Frmkumomaru : public QMainWindow {
   QLabel* lblindex = nullptr;
   std::map<MenuItem, QAction*> menuItems;
   std::map<int, QAction*> toolbarButtons;  // by the 1-based index ButtonClick reports
+  QuickPickWindow quickPick;               // a window of its own, opened by Ctrl+F here
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

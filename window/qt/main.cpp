@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   window.Attach(&app);
   kumo::qt::WatchSessionEnd(application, app, [] { QCoreApplication::exit(0); });
   kumo::StartUpWith(app, line.listFile);
+  kumo::StartQuickPick(app);
   int status = QApplication::exec();
   // However the loop ended (Exit, the close box, the session), a changed list is kept.
   kumo::OnProgramEnding(app);

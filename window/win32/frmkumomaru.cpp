@@ -401,6 +401,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (window && window->app) {
         OnProgramEnding(*window->app);
         window->app = nullptr;
+        window->quickPick.app = nullptr;
       }
       DestroyWindow(hwnd);
       return 0;
@@ -550,6 +551,9 @@ void SelectComment(Frmkumomaru& window, int start, int length) {
 int RunMessageLoop(Frmkumomaru& window) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (QuickPickMessage(window.quickPick, window.hwnd, msg)) {
+      continue;
+    }
     // The menu's shortcuts first, before any control sees the key.
     if (window.app && TranslateAcceleratorW(window.hwnd, window.accelerators, &msg)) {
       continue;

@@ -10,6 +10,7 @@
 
 #include "platform/layout.h"
 #include "window/app.h"
+#include "window/win32/quick_pick.h"
 
 namespace kumo::win32 {
 
@@ -31,11 +32,12 @@ struct Frmkumomaru {
   std::map<Control, int> topTwips;
   int clientTwips = 0;
 
-  HWND lastFocus = nullptr;  // the control that had the focus when the window was left
-  App* app = nullptr;        // where the events go; nullptr stops them
-  bool busy = false;         // the wait cursor over the window
-  bool typing = false;       // inside a key of the comment box
-  bool settingText = false;  // the program replaces the comment box's text
+  HWND lastFocus = nullptr;   // the control that had the focus when the window was left
+  App* app = nullptr;         // where the events go; nullptr stops them
+  bool busy = false;          // the wait cursor over the window
+  bool typing = false;        // inside a key of the comment box
+  bool settingText = false;   // the program replaces the comment box's text
+  QuickPickWindow quickPick;  // a popup of its own, opened by Ctrl+F here
 };
 
 // The menu command of a menu item, and the command of a toolbar button.

@@ -78,6 +78,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   kumo::win32::Win32Platform platform(window);
   kumo::App app(platform);
   window.app = &app;
+  if (kumo::win32::CreateQuickPick(window.quickPick, instance, window.hwnd, window.dpi)) {
+    window.quickPick.app = &app;
+  }
   kumo::StartUpWith(app, line.listFile);
+  kumo::StartQuickPick(app);
   return kumo::win32::RunMessageLoop(window);
 }

@@ -45,6 +45,17 @@ class Win32Platform : public Platform {
   fs::path KeptFolder(Kept what) override;
   bool IsInstalled() override;
 
+  // The quick pick's, beside its window in quick_pick.cpp.
+  void ShowQuickPick() override;
+  void HideQuickPick(bool giveFocusBack) override;
+  void ShowQuickPickRows(const std::vector<std::u16string>& items,
+                         const std::vector<std::u16string>& comments,
+                         const std::vector<Position>& rows) override;
+  void ShowQuickPickChosen(int row) override;
+  void ShowQuickPickPaste(bool on) override;
+  HotkeyResult RegisterHotkey(const Hotkey& hotkey) override;
+  void SendPaste() override;
+
  private:
   std::optional<fs::path> ShowFileDialog(const FileDialogSettings& settings, bool save);
 
