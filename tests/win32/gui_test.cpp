@@ -20,6 +20,10 @@
 #include "window/commands.h"
 #include "window/win32/control_font.h"
 
+using remote::Activate;
+using remote::Center;
+using remote::Focus;
+using remote::Print;
 using remote::Target;
 using namespace kumo;
 
@@ -27,15 +31,6 @@ namespace {
 
 int passed = 0;
 int failed = 0;
-
-void Print(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-  fputs(bytes.c_str(), stdout);
-  fputs("\n", stdout);
-  fflush(stdout);
-}
 
 bool Check(bool ok, const std::wstring& name, const std::wstring& detail = L"") {
   ++(ok ? passed : failed);
@@ -329,24 +324,6 @@ std::wstring Item(HWND list, int pos) {
 
 int Selected(HWND list) {
   return static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
-}
-
-HWND Focus(const Target& target) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  GetGUIThreadInfo(target.process.dwThreadId, &info);
-  return info.hwndFocus;
-}
-
-POINT Center(HWND hwnd) {
-  RECT rect;
-  GetWindowRect(hwnd, &rect);
-  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-void Activate(const Target& target) {
-  SetForegroundWindow(target.main);
-  remote::WaitUntil([&] { return GetForegroundWindow() == target.main; }, 1000);
 }
 
 // Adds an entry through Ctrl+I and the input box.

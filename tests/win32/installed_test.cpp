@@ -14,36 +14,13 @@
 
 #include "tests/win32/remote.h"
 
+using remote::Activate;
+using remote::Center;
+using remote::Focus;
+using remote::Print;
 using remote::Target;
 
 namespace {
-
-void Print(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-  fputs(bytes.c_str(), stdout);
-  fputs("\n", stdout);
-  fflush(stdout);
-}
-
-POINT Center(HWND hwnd) {
-  RECT rect;
-  GetWindowRect(hwnd, &rect);
-  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-HWND Focus(const Target& target) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  GetGUIThreadInfo(target.process.dwThreadId, &info);
-  return info.hwndFocus;
-}
-
-void Activate(const Target& target) {
-  SetForegroundWindow(target.main);
-  remote::WaitUntil([&] { return GetForegroundWindow() == target.main; }, 1000);
-}
 
 // The program's window that another process started, with its process.
 bool Attach(Target& target, DWORD ms) {

@@ -1,5 +1,7 @@
 #include "tests/win32/remote.h"
 
+#include <cstdio>
+
 namespace remote {
 
 namespace {
@@ -274,6 +276,33 @@ void Block::Write(const void* data, size_t size) {
 
 void Block::Read(void* data, size_t size) const {
   ReadProcessMemory(process, remote, data, size, nullptr);
+}
+
+void Print(const std::wstring& text) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+  fputs(bytes.c_str(), stdout);
+  fputs("\n", stdout);
+  fflush(stdout);
+}
+
+POINT Center(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+HWND Focus(const Target& target) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(target.process.dwThreadId, &info);
+  return info.hwndFocus;
+}
+
+void Activate(const Target& target) {
+  SetForegroundWindow(target.main);
+  WaitUntil([&] { return GetForegroundWindow() == target.main; }, 1000);
 }
 
 }  // namespace remote

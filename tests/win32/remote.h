@@ -24,6 +24,9 @@ bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass,
 bool WaitForExit(const Target& target, DWORD ms);
 void Kill(Target& target);
 
+// Writes text and a line end to standard output in UTF-8, at once.
+void Print(const std::wstring& text);
+
 // Polls until ready() or ms milliseconds have passed; returns ready()'s last answer.
 bool WaitUntil(const std::function<bool()>& ready, DWORD ms = 3000);
 
@@ -39,6 +42,12 @@ std::vector<HWND> Dialogs(const Target& target);
 HWND WaitForDialog(const Target& target, const std::wstring& title = L"", DWORD ms = 5000);
 // A control's rectangle in its parent's client coordinates.
 RECT ClientRectIn(HWND control, HWND parent);
+// The middle of a window, in screen coordinates.
+POINT Center(HWND hwnd);
+// The window that has the keyboard focus in the target's thread.
+HWND Focus(const Target& target);
+// Brings the target's main window to the front, waiting up to a second.
+void Activate(const Target& target);
 
 // Keyboard and mouse through the system's input queue, as the user types.
 void Key(WORD vk);
