@@ -236,7 +236,7 @@ KeptResult PlaceKept(const fs::path& folder, const fs::path& list, KeptClock::ti
   fs::path file = folder / KeptName(list, when);
   for (int tries = 0; tries < 1000; ++tries) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error))) {
+    if (!fs::exists(file, error)) {
       break;
     }
     when += std::chrono::milliseconds(1);
