@@ -221,6 +221,28 @@ OldKept KeepBeforeRename(const fs::path& target, const fs::path& keepAt, int& er
   return CopyToNew(old.fd, keepAt, error) ? OldKept::Copied : OldKept::None;
 }
 
+// Removes the names in keepAt's folder that a save killed between its link
+// and its rename left to target's own file: such a name would count as
+// another link at every later save and change with the file. Whether any
+// were removed.
+bool RemoveLeftLinks(const fs::path& keepAt, const struct stat& st) {
+  DIR* dir = opendir(FolderOf(keepAt).c_str());
+  if (dir == nullptr) {
+    return false;
+  }
+  bool removed = false;
+  int dirFd = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    struct stat named {};
+    if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+      removed = unlinkat(dirFd, entry->d_name, 0) == 0 || removed;
+    }
+  }
+  closedir(dir);
+  return removed;
+}
+
 // Once the rename has taken target's name from the old file, keepAt is its
 // one name: it becomes this user's alone, with the live file left as it is.
 void MakeKeptPrivate(const fs::path& keepAt, const struct stat& old) {
@@ -602,6 +624,10 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   }
   RemoveLeftovers(FolderOf(target), target, exists ? old.st_uid : geteuid());
   fs::path keepAt = exists ? options.keepOldAt : fs::path();
+  if (exists && old.st_nlink > 1 && !keepAt.empty() && RemoveLeftLinks(keepAt, old) &&
+      stat(target.c_str(), &old) != 0) {
+    return Failure(errno);
+  }
   if (exists && old.st_nlink > 1) {
     return WriteInPlace(target, bytes, keepAt, kept);
   }

@@ -225,6 +225,25 @@ TEST_F(KeptVersion, TheWriterSaysHowItKeptTheOldContent) {
   EXPECT_EQ(ReadBytes(root / "other.kum"), "fourth");
 }
 
+// A save killed between its link and its rename leaves the file a second name
+// among the versions: the next save removes that name rather than take the
+// file for one with other links and rewrite it, and the version with it.
+TEST_F(KeptVersion, ALinkThatAKilledSaveLeftIsRemovedByTheNextSave) {
+  WriteBytes(file, kOld);
+  fs::path left = versions / "list 2026-12-21 10-00-00.000 0badc0de.kum";
+  fs::create_hard_link(file, left);
+  ino_t old = StatOf(file).st_ino;
+  testing::ChildReport child = SaveNewList(versions);
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.text, "saved\n");
+  EXPECT_NE(StatOf(file).st_ino, old) << "rewritten in place";
+  EXPECT_FALSE(fs::exists(left));
+  std::vector<fs::path> kept = FilesIn(versions);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadBytes(kept[0]), kOld);
+  EXPECT_EQ(StatOf(kept[0]).st_ino, old);
+}
+
 // Where neither a link nor a copy can be made, the save goes on and says so once.
 TEST_F(KeptVersion, AVersionThatFailsNeverStopsTheSave) {
   WriteBytes(file, kOld);
