@@ -31,7 +31,10 @@ namespace fs = std::filesystem;
 
 const int kSizes[] = {1000, 8000, 32767};
 
-// Answers the Open dialog with one file and OK to every box.
+fs::path Folder();
+
+// Answers the Open dialog with one file and OK to every box; Save keeps
+// earlier versions in a folder of the run's own, as the program does.
 class BenchPlatform : public StubPlatform {
  public:
   Answer ShowMessage(std::u16string_view, Buttons) override {
@@ -39,6 +42,9 @@ class BenchPlatform : public StubPlatform {
     return Answer::Ok;
   }
   std::optional<fs::path> ShowOpen(const FileDialogSettings&) override { return open; }
+  fs::path KeptFolder(Kept what) override {
+    return Folder() / (what == Kept::Versions ? "versions" : "unsaved");
+  }
 
   fs::path open;
   int messages = 0;
@@ -234,6 +240,8 @@ void Save(benchmark::State& state) {
   doc.hasfile = 1;
   FileDialogState dialog{Folder() / "saved.kum"};
   BenchPlatform ui;
+  // Over an existing file, whose old content each Save keeps as a version.
+  WriteFile(dialog.FileName, sample.bytes);
   double peak = PeakExtraBytes([&] { Save(doc, dialog, ui); });
   Save(doc, dialog, ui);
   for (auto _ : state) {
@@ -241,6 +249,8 @@ void Save(benchmark::State& state) {
   }
   if (ui.messages != 0 || fs::file_size(dialog.FileName) != sample.bytes.size()) {
     state.SkipWithError("the sample was not saved");
+  } else if (fs::is_empty(ui.KeptFolder(Kept::Versions))) {
+    state.SkipWithError("no earlier version was kept");
   }
   double output = static_cast<double>(sample.bytes.size());
   state.counters["peak_extra_MB"] = peak / kMB;

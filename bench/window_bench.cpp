@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -162,7 +163,33 @@ struct FileTimes {
   double decode = 0;
   double save = 0;
   double write = 0;
+  double saveBytes = 0;  // the file Save writes
+  double savePeak = 0;   // the most resident memory one Save added
 };
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
+double StatusBytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) {
+      return std::stod(line.substr(key.size() + 1)) * 1024;
+    }
+  }
+  return 0;
+}
+
+// The growth of the resident set's peak while act runs, the peak started
+// again from now; memory freed earlier and used again does not show.
+double PeakExtraBytes(const std::function<void()>& act) {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+  std::ofstream("/proc/self/clear_refs") << "5";
+  double before = StatusBytes("VmRSS");
+  act();
+  return StatusBytes("VmHWM") - before;
+}
 
 // Open of the list's file into the window, as Open does once its dialog has
 // named it, and Save of it back to the file in force, each beside its floor.
@@ -200,6 +227,15 @@ FileTimes TimeOpenAndSave(Program& program, const Document& sample, int runs) {
     Settle();
     return Ms(timer);
   });
+  times.saveBytes = static_cast<double>(bytes.size());
+  times.savePeak = PeakExtraBytes([&] {
+    OnMenuClick(program.app, MenuItem::menuuesave);
+    Settle();
+  });
+  if (std::distance(fs::directory_iterator(folder / "data" / "kumomaru" / "versions"),
+                    fs::directory_iterator()) == 0) {
+    std::printf("  !! Save kept no earlier version\n");
+  }
   fs::remove_all(folder);
   return times;
 }
@@ -425,6 +461,8 @@ int Run(bool brief) {
     FileTimes files = TimeOpenAndSave(program, SampleList(count), runs);
     Ratio("Open into the window vs ICU decoding:", files.open, files.decode);
     Ratio("Save from the window vs write and fsync:", files.save, files.write);
+    std::printf("  Save's peak extra RSS %.1f MB for a %.1f MB file (%.2fx)\n", Mb(files.savePeak),
+                Mb(files.saveBytes), files.savePeak / files.saveBytes);
 
     // The steps the Opens left go; then New is undone, and held once meanwhile.
     program.app.doc.history = {};

@@ -165,6 +165,102 @@ void SyncFolder(const fs::path& folder) {
   }
 }
 
+// Copies the whole content of from into a new file at to, readable by this
+// user alone, without holding it in memory: by the kernel where it can copy
+// between the two files, else a piece at a time. Flushed to disk.
+bool CopyToNew(int from, const fs::path& to, int& error) {
+  Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.fd < 0) {
+    error = errno;
+    return false;
+  }
+  loff_t in = 0;
+  loff_t at = 0;
+  bool copied = false;
+  for (;;) {
+    ssize_t n = copy_file_range(from, &in, out.fd, &at, std::size_t{1} << 30, 0);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && at == 0 &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+         errno == EPERM)) {
+      copied = CopyContent(from, out.fd, true);  // the file systems cannot copy between them
+      break;
+    }
+    if (n <= 0) {
+      copied = n == 0 && fsync(out.fd) == 0;
+      break;
+    }
+  }
+  if (!copied) {
+    error = errno;
+    unlink(to.c_str());
+    return false;
+  }
+  SyncFolder(FolderOf(to));
+  return true;
+}
+
+// Gives target's file the name keepAt as well, just before a rename takes
+// target's name from it; a copy where no link can be made (another file
+// system, one without links). Never over a file that has the name already.
+OldKept KeepBeforeRename(const fs::path& target, const fs::path& keepAt, int& error) {
+  if (link(target.c_str(), keepAt.c_str()) == 0) {
+    return OldKept::Linked;
+  }
+  error = errno;
+  if (error == EEXIST) {
+    return OldKept::None;
+  }
+  Descriptor old(open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  if (old.fd < 0) {
+    error = errno;
+    return OldKept::None;
+  }
+  return CopyToNew(old.fd, keepAt, error) ? OldKept::Copied : OldKept::None;
+}
+
+// Removes the names in keepAt's folder that a save killed between its link
+// and its rename left to target's own file: such a name would count as
+// another link at every later save and change with the file. Whether any
+// were removed.
+bool RemoveLeftLinks(const fs::path& keepAt, const struct stat& st) {
+  DIR* dir = opendir(FolderOf(keepAt).c_str());
+  if (dir == nullptr) {
+    return false;
+  }
+  bool removed = false;
+  int dirFd = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    struct stat named {};
+    if (fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+      removed = unlinkat(dirFd, entry->d_name, 0) == 0 || removed;
+    }
+  }
+  closedir(dir);
+  return removed;
+}
+
+// Once the rename has taken target's name from the old file, keepAt is its
+// one name: it becomes this user's alone, with the live file left as it is.
+void MakeKeptPrivate(const fs::path& keepAt, const struct stat& old) {
+  Descriptor kept(open(keepAt.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (kept.fd < 0 || fstat(kept.fd, &st) != 0 || st.st_dev != old.st_dev ||
+      st.st_ino != old.st_ino) {
+    return;
+  }
+  if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+    // Only root gets here: a save of another user's file.
+    int ignored = fchown(kept.fd, geteuid(), getegid());
+    (void)ignored;
+  }
+  fchmod(kept.fd, 0600);
+  SyncFolder(FolderOf(keepAt));
+}
+
 // Whether this process may change the file. The system lets root write any
 // file, but a file with no write permission for anyone was made read-only on
 // purpose, and root is refused it too, as editors do.
@@ -313,6 +409,8 @@ struct Attempt {
   Outcome outcome = Outcome::Failed;
   int error = 0;
   FileIdentity written;
+  OldKept oldKept = OldKept::None;
+  int keepError = 0;  // why the old content was not kept
 };
 
 // Why a rename cannot put a file in target's place while target itself may be written.
@@ -321,8 +419,9 @@ bool KeptOnlyInPlace(int error) {
 }
 
 // The usual way: a temporary with the final owner, group, extended attributes
-// and mode, renamed over target.
-Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::string_view bytes) {
+// and mode, renamed over target. The old file is kept at keepAt when asked.
+Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::string_view bytes,
+                        const fs::path& keepAt) {
   fs::path folder = FolderOf(target);
   fs::path temporary;
   Descriptor file(CreateSpare(folder, target, kTemporaryKind, temporary));
@@ -345,15 +444,27 @@ Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::str
     attempt = {old != nullptr ? Outcome::CannotKeep : Outcome::Failed, errno, {}};
   } else if (fsync(file.fd) != 0) {
     attempt = {Outcome::Failed, errno, {}};
-  } else if (rename(temporary.c_str(), target.c_str()) != 0) {
+  } else {
+    // Linked only now that rename is decided on: a link made before would
+    // itself count as another link to the file.
+    int keepError = 0;
+    OldKept kept = old != nullptr && !keepAt.empty() ? KeepBeforeRename(target, keepAt, keepError)
+                                                     : OldKept::None;
+    if (rename(temporary.c_str(), target.c_str()) == 0) {
+      SyncFolder(folder);
+      if (kept == OldKept::Linked) {
+        MakeKeptPrivate(keepAt, *old);
+      }
+      fstat(file.fd, &mine);
+      return {Outcome::Done, 0, IdentityFrom(mine), kept, keepError};
+    }
     int error = errno;
+    if (kept != OldKept::None) {
+      unlink(keepAt.c_str());
+    }
     attempt = {old != nullptr && KeptOnlyInPlace(error) ? Outcome::CannotKeep : Outcome::Failed,
                error,
                {}};
-  } else {
-    SyncFolder(folder);
-    fstat(file.fd, &mine);
-    return {Outcome::Done, 0, IdentityFrom(mine)};
   }
   unlink(temporary.c_str());
   return attempt;
@@ -398,10 +509,27 @@ void RemoveCopy(Copy& copy) {
   SyncFolder(folder);
 }
 
+// Moves the in-place rewrite's copy to keepAt once the rewrite is done: the
+// copy is flushed and this user's alone already. Copied where it cannot move.
+void KeepCopy(Copy& copy, const fs::path& keepAt, KeepReport& kept) {
+  int error = 0;
+  if (link(copy.path.c_str(), keepAt.c_str()) == 0) {
+    kept.how = OldKept::Moved;
+    SyncFolder(FolderOf(keepAt));
+  } else if (error = errno; error != EEXIST && CopyToNew(copy.fd, keepAt, error)) {
+    kept.how = OldKept::Copied;
+  } else {
+    kept.reason = Reason(error);
+  }
+  RemoveCopy(copy);
+}
+
 // Rewrites target's own inode, so that owner, group, mode, links and mounts
 // stay as they are. Its old content is copied aside first and put back if the
 // write fails; where that fails too, the copy stays and the result names it.
-WriteResult WriteInPlace(const fs::path& target, std::string_view bytes) {
+// On success the copy becomes the old content kept at keepAt, when asked.
+WriteResult WriteInPlace(const fs::path& target, std::string_view bytes, const fs::path& keepAt,
+                         KeepReport& kept) {
   Descriptor file(open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (file.fd < 0) {
     return Failure(errno);
@@ -413,7 +541,11 @@ WriteResult WriteInPlace(const fs::path& target, std::string_view bytes) {
   }
   struct stat now {};
   if (OverwriteWith(file.fd, bytes) && fstat(file.fd, &now) == 0) {
-    RemoveCopy(copy);
+    if (keepAt.empty()) {
+      RemoveCopy(copy);
+    } else {
+      KeepCopy(copy, keepAt, kept);
+    }
     return {true, {}, {}, IdentityFrom(now)};
   }
   error = errno;
@@ -465,6 +597,12 @@ std::vector<fs::path> LeftCopiesOf(const fs::path& requested) {
 }
 
 WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+  KeepReport kept;
+  return WriteFileAtomically(requested, bytes, {}, kept);
+}
+
+WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes,
+                                const WriteOptions& options, KeepReport& kept) {
   fs::path target = requested;
   int error = 0;
   if (!FollowLinks(target, error)) {
@@ -485,15 +623,24 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     return Failure(error);
   }
   RemoveLeftovers(FolderOf(target), target, exists ? old.st_uid : geteuid());
-  if (exists && old.st_nlink > 1) {
-    return WriteInPlace(target, bytes);
+  fs::path keepAt = exists ? options.keepOldAt : fs::path();
+  if (exists && old.st_nlink > 1 && !keepAt.empty() && RemoveLeftLinks(keepAt, old) &&
+      stat(target.c_str(), &old) != 0) {
+    return Failure(errno);
   }
-  Attempt attempt = ReplaceByRename(target, exists ? &old : nullptr, bytes);
+  if (exists && old.st_nlink > 1) {
+    return WriteInPlace(target, bytes, keepAt, kept);
+  }
+  Attempt attempt = ReplaceByRename(target, exists ? &old : nullptr, bytes, keepAt);
   switch (attempt.outcome) {
     case Outcome::Done:
+      kept.how = attempt.oldKept;
+      if (!keepAt.empty() && attempt.oldKept == OldKept::None) {
+        kept.reason = Reason(attempt.keepError);
+      }
       return {true, {}, {}, attempt.written};
     case Outcome::CannotKeep:
-      return WriteInPlace(target, bytes);
+      return WriteInPlace(target, bytes, keepAt, kept);
     case Outcome::Failed:
       break;
   }

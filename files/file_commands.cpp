@@ -163,25 +163,28 @@ struct FileBytes {
   std::u16string reason;  // why there are none
 };
 
-FileBytes ReadFileBytes(const fs::path& file);
-
-// Keeps the content target holds now as an earlier version, when it is a
-// file; says why not, or nothing when it was kept or there was nothing to keep.
-std::u16string KeepVersion(const fs::path& target, Platform& ui) {
+// Writes bytes to target, keeping the content target holds now as an earlier
+// version when it is a file; versionNotKept says why that failed, or stays empty.
+WriteResult WriteKeepingVersion(const fs::path& target, std::string_view bytes, Platform& ui,
+                                std::u16string& versionNotKept) {
   std::error_code error;
-  if (!fs::is_regular_file(target, error)) {
-    return {};
-  }
-  fs::path folder = ui.KeptFolder(Kept::Versions);
+  fs::path folder = fs::is_regular_file(target, error) ? ui.KeptFolder(Kept::Versions) : fs::path();
   if (folder.empty()) {
-    return {};
+    return WriteFileAtomically(target, bytes);
   }
-  FileBytes old = ReadFileBytes(target);
-  if (!old.bytes) {
-    return Message(kVersionNotKept, folder, {old.reason});
+  KeptResult place = PlaceKept(folder, target, KeptClock::now());
+  if (!place.ok) {
+    versionNotKept = Message(kVersionNotKept, folder, {place.reason});
+    return WriteFileAtomically(target, bytes);
   }
-  KeptResult kept = KeepList(folder, target, *old.bytes, KeptClock::now(), kVersionsRule);
-  return kept.ok ? std::u16string() : Message(kVersionNotKept, folder, {kept.reason});
+  KeepReport kept;
+  WriteResult written = WriteFileAtomically(target, bytes, WriteOptions{place.file}, kept);
+  if (kept.how != OldKept::None) {
+    PruneKept(folder, place.file, target, kVersionsRule);
+  } else if (!kept.reason.empty()) {
+    versionNotKept = Message(kVersionNotKept, folder, {kept.reason});
+  }
+  return written;
 }
 
 // WriteList, with why an earlier version could not be kept in versionNotKept.
@@ -206,8 +209,7 @@ SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platf
     encoded = EncodeList(doc.items, doc.komento);
     // A file larger than Open reads would lose the whole list: never written.
     if (encoded.ok && encoded.bytes.size() <= kMaxListFileBytes) {
-      versionNotKept = KeepVersion(target, ui);
-      written = WriteFileAtomically(target, encoded.bytes);
+      written = WriteKeepingVersion(target, encoded.bytes, ui, versionNotKept);
     }
   }
   if (!encoded.ok) {

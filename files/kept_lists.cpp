@@ -223,8 +223,7 @@ fs::path KeptName(const fs::path& list, KeptClock::time_point when) {
   return fs::path(StemOf(list) + Ascii(" " + Stamp(when) + " " + Tag(list)) + Ascii(kExtension));
 }
 
-KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
-                    KeptClock::time_point when, const KeepRule& rule) {
+KeptResult PlaceKept(const fs::path& folder, const fs::path& list, KeptClock::time_point when) {
   KeptResult result;
   if (folder.empty()) {
     result.reason = SystemReason(std::make_error_code(std::errc::no_such_file_or_directory));
@@ -243,17 +242,30 @@ KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_vi
     when += std::chrono::milliseconds(1);
     file = folder / KeptName(list, when);
   }
-  WriteResult written = WriteFileAtomically(file, bytes);
-  if (!written.ok) {
-    result.reason = written.reason;
-    return result;
-  }
-#ifndef _WIN32
-  chmod(file.c_str(), 0600);
-#endif
-  Prune(folder, file.filename().native(), Ascii(Tag(list)), rule);
   result.ok = true;
   result.file = file;
+  return result;
+}
+
+void PruneKept(const fs::path& folder, const fs::path& kept, const fs::path& list,
+               const KeepRule& rule) {
+  Prune(folder, kept.filename().native(), Ascii(Tag(list)), rule);
+}
+
+KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
+                    KeptClock::time_point when, const KeepRule& rule) {
+  KeptResult result = PlaceKept(folder, list, when);
+  if (!result.ok) {
+    return result;
+  }
+  WriteResult written = WriteFileAtomically(result.file, bytes);
+  if (!written.ok) {
+    return {false, written.reason, {}};
+  }
+#ifndef _WIN32
+  chmod(result.file.c_str(), 0600);
+#endif
+  PruneKept(folder, result.file, list, rule);
   return result;
 }
 

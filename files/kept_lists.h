@@ -41,4 +41,13 @@ struct KeptResult {
 KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
                     KeptClock::time_point when, const KeepRule& rule);
 
+// The name a kept copy of list taken at when gets in folder (made as needed,
+// the user's alone), taken by no file yet; for a writer that makes the file.
+KeptResult PlaceKept(const fs::path& folder, const fs::path& list, KeptClock::time_point when);
+
+// Removes the kept lists of folder beyond rule, oldest first, never kept,
+// which holds a copy of list.
+void PruneKept(const fs::path& folder, const fs::path& kept, const fs::path& list,
+               const KeepRule& rule);
+
 }  // namespace kumo
