@@ -219,6 +219,31 @@ std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
   return starts ? ReadCodes(table, p, size, i, out) : kNoError;
 }
 
+std::size_t FindByte(std::string_view bytes, char c, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  const char* p = bytes.data();
+  std::size_t i = from;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    word ^= pattern;
+    // A byte equal to c is now zero; the lowest mark is the first such byte
+    // (marks above it may be false, from the borrow).
+    std::uint64_t zero = (word - kOnes) & ~word & kHighBits;
+    if (zero != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    if (p[i] == c) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::size_t FirstInvalidCp932(std::string_view bytes) {
   const Table& table = Cp932();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

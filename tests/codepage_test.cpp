@@ -356,6 +356,35 @@ TEST(Utf8, UnpairedSurrogateCannotBeWritten) {
   EXPECT_EQ(lone.errorIndex, 2u);
 }
 
+// A word at a time on Windows: a match at each place in a word, after a
+// byte one below the one looked for, from a start inside a word, and none.
+TEST(Bytes, FindByteFindsTheFirstAtOrAfterTheStart) {
+  struct Case {
+    std::string bytes;
+    char c;
+    std::size_t from;
+    std::size_t found;
+  };
+  const std::size_t none = std::string_view::npos;
+  const Case cases[] = {
+      {"", '"', 0, none},
+      {"\"", '"', 0, 0},
+      {"abcdefg\"", '"', 0, 7},
+      {"abcdefgh\"", '"', 0, 8},
+      {"abcdefghijklmno\"x", '"', 0, 15},
+      {"#\"", '"', 0, 1},           // 0x23 then 0x22: the borrow marks nothing false first
+      {"\"#\"#\"#\"#", '"', 1, 2},  // a start inside the word
+      {"a\"bcdefghijk\"", '"', 2, 12},
+      {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82", '\x82', 3, 4},
+      {"abcdefghijklmnop", '"', 0, none},
+      {"abc", '"', 5, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(FindByte(c.bytes, c.c, c.from), c.found);
+  }
+}
+
 TEST(Bytes, AsciiIsTellable) {
   EXPECT_FALSE(HasNonAscii("plain, \"quoted\"\r\n"));
   EXPECT_TRUE(HasNonAscii("\x7F\x80"));
