@@ -56,8 +56,8 @@ HANDLE CreateSpare(const fs::path& folder, const fs::path& target, std::string_v
       ownerOnly && owner.attributes.lpSecurityDescriptor != nullptr ? &owner.attributes : nullptr;
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = Beside(folder, target, kind, attempt);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, security, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | WRITE_DAC, 0, security,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       return file;
     }
@@ -148,8 +148,13 @@ bool OverwriteWith(HANDLE file, std::string_view bytes) {
          SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
-WriteResult Written(const fs::path& target) {
-  return {true, {}, {}, IdentityOf(target).value_or(FileIdentity{})};
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileIdentity{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+                      join(info.nFileSizeHigh, info.nFileSizeLow),
+                      static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime,
+                                                     info.ftLastWriteTime.dwLowDateTime)),
+                      0};
 }
 
 // Rewrites the file itself, so that every hard link to it sees the new list.
@@ -205,61 +210,36 @@ HANDLE OpenIfLinked(const fs::path& target) {
   return INVALID_HANDLE_VALUE;
 }
 
-bool MoveInto(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-// Gives to the file the access list that from has, inherited or its own.
-DWORD CopyAccessList(const fs::path& from, const fs::path& to) {
+// What a save needs to know of the file a name leads to, from one open: each
+// call on a file costs Wine a trip to its server, more than writing a small list.
+struct Existing {
+  fs::path target;  // the file a link leads to; the name itself when it leads nowhere
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  DWORD links = 0;                        // 0 when unknown
+  PSECURITY_DESCRIPTOR access = nullptr;  // its access list, when it could be read
   PACL list = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  DWORD error = GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                      nullptr, nullptr, &list, nullptr, &descriptor);
-  if (error != ERROR_SUCCESS) {
-    return error;
-  }
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  SECURITY_INFORMATION what =
-      DACL_SECURITY_INFORMATION |
-      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  std::wstring name = to.wstring();
-  error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
-  LocalFree(descriptor);
-  return error;
-}
-
-// Puts temporary in target's place with one rename, which replaces the old
-// file whole or not at all. ReplaceFileW moves the old file away first and the
-// new one in after it (Wine does so, with or without a backup name): a kill
-// between the two leaves no file. So the temporary takes the old file's access
-// list and attributes before the rename.
-DWORD Replace(const fs::path& target, const fs::path& temporary, bool replacing) {
-  if (replacing) {
-    DWORD error = CopyAccessList(target, temporary);
-    if (error != ERROR_SUCCESS) {
-      return error;
-    }
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      SetFileAttributesW(
-          temporary.c_str(),
-          attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  Existing() = default;
+  Existing(const Existing&) = delete;
+  Existing& operator=(const Existing&) = delete;
+  ~Existing() {
+    if (access != nullptr) {
+      LocalFree(access);
     }
   }
-  return MoveInto(temporary, target) ? ERROR_SUCCESS : GetLastError();
-}
+};
 
-// The file a link leads to, when there is one; links that lead nowhere are left as named.
-fs::path FinalPath(const fs::path& path) {
-  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+void Inspect(const fs::path& path, Existing& existing) {
+  existing.target = path;
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileW(path.c_str(), READ_CONTROL, share, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    file = CreateFileW(path.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                       nullptr);
+  }
   if (file == INVALID_HANDLE_VALUE) {
-    return path;
+    existing.attributes = GetFileAttributesW(path.c_str());
+    return;
   }
   std::wstring final(MAX_PATH, L'\0');
   DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
@@ -269,12 +249,73 @@ fs::path FinalPath(const fs::path& path) {
     length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
                                        FILE_NAME_NORMALIZED);
   }
-  CloseHandle(file);
-  if (length == 0 || length >= final.size()) {
-    return path;
+  if (length != 0 && length < final.size()) {
+    final.resize(length);
+    existing.target = final;
   }
-  final.resize(length);
-  return final;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(file, &info)) {
+    existing.attributes = info.dwFileAttributes;
+    existing.links = info.nNumberOfLinks;
+  } else {
+    existing.attributes = GetFileAttributesW(existing.target.c_str());
+  }
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                      &existing.list, nullptr, &existing.access) != ERROR_SUCCESS) {
+    existing.access = nullptr;
+    existing.list = nullptr;
+  }
+  CloseHandle(file);
+}
+
+bool MoveInto(const fs::path& from, const fs::path& to) {
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Gives the temporary, through its handle, the access list the old file has,
+// inherited or its own, and the old file's attributes.
+// The rename that follows replaces the old file whole or not at all.
+// ReplaceFileW moves the old file away first and the new one in after it (Wine
+// does so, with or without a backup name): a kill between the two leaves no
+// file. So the temporary takes them before the rename.
+DWORD TakeOver(const Existing& existing, HANDLE temporary) {
+  PACL list = existing.list;
+  PSECURITY_DESCRIPTOR descriptor = existing.access;
+  PSECURITY_DESCRIPTOR read = nullptr;
+  if (descriptor == nullptr) {
+    DWORD error =
+        GetNamedSecurityInfoW(existing.target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &list, nullptr, &read);
+    if (error != ERROR_SUCCESS) {
+      return error;
+    }
+    descriptor = read;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  DWORD error = SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+  if (read != nullptr) {
+    LocalFree(read);
+  }
+  if (error != ERROR_SUCCESS) {
+    return error;
+  }
+  // Also clears the read-only mark that an owner-only file shows under Wine.
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes =
+      existing.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (basic.FileAttributes == 0) {
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  }
+  SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -291,21 +332,18 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) {
   if (!ok) {
     return std::nullopt;
   }
-  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
-  return FileIdentity{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
-                      join(info.nFileSizeHigh, info.nFileSizeLow),
-                      static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime,
-                                                     info.ftLastWriteTime.dwLowDateTime)),
-                      0};
+  return IdentityFrom(info);
 }
 
 WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
-  fs::path target = FinalPath(requested);
+  Existing existing;
+  Inspect(requested, existing);
+  const fs::path& target = existing.target;
   fs::path folder = target.parent_path();
   if (folder.empty()) {
     folder = L".";
   }
-  DWORD attributes = GetFileAttributesW(target.c_str());
+  DWORD attributes = existing.attributes;
   bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
   if (replacing && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     // Marked read-only on purpose: replacing it would drop the mark silently.
@@ -316,7 +354,8 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     return Failure(ERROR_ACCESS_DENIED);
   }
   RemoveLeftovers(folder, target);
-  if (HANDLE linked = replacing ? OpenIfLinked(target) : INVALID_HANDLE_VALUE;
+  if (HANDLE linked =
+          replacing && existing.links != 1 ? OpenIfLinked(target) : INVALID_HANDLE_VALUE;
       linked != INVALID_HANDLE_VALUE) {
     WriteResult result = WriteInPlace(folder, target, linked, bytes);
     CloseHandle(linked);
@@ -335,21 +374,28 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
   if (!ok) {
     error = GetLastError();
   }
-  // The temporary is set up and renamed by name; from here to the rename another
-  // save's sweep could take it, which fails this save and leaves target whole.
+  if (ok && replacing) {
+    error = TakeOver(existing, file);
+    ok = error == ERROR_SUCCESS;
+  }
+  // The rename keeps the file as it is now: its identity is the written file's.
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = ok && GetFileInformationByHandle(file, &info) != 0;
+  // The temporary is renamed by name; from here to the rename another save's
+  // sweep could take it, which fails this save and leaves target whole.
   if (!CloseHandle(file) && ok) {
     ok = false;
     error = GetLastError();
   }
-  if (ok) {
-    error = Replace(target, temporary, replacing);
-    ok = error == ERROR_SUCCESS;
+  if (ok && !MoveInto(temporary, target)) {
+    ok = false;
+    error = GetLastError();
   }
   if (!ok) {
     RemoveOwn(temporary);
     return Failure(error);
   }
-  return Written(target);
+  return {true, {}, {}, known ? IdentityFrom(info) : IdentityOf(target).value_or(FileIdentity{})};
 }
 
 std::vector<fs::path> LeftCopiesOf(const fs::path&) {

@@ -39,6 +39,16 @@ bool IsValidUtf8(std::string_view bytes);
 // Whether any byte is above 0x7F.
 bool HasNonAscii(std::string_view bytes);
 
+// The first c in bytes at or after from, or npos. Windows' C library looks
+// at one byte at a time, so there this looks at a word at a time.
+#ifdef _WIN32
+std::size_t FindByte(std::string_view bytes, char c, std::size_t from = 0);
+#else
+inline std::size_t FindByte(std::string_view bytes, char c, std::size_t from = 0) {
+  return bytes.find(c, from);
+}
+#endif
+
 // The same conversions into buffers the caller sized, for whole files: no
 // allocation, one pass. They fail exactly where the calls above fail.
 inline constexpr std::size_t kNoError = static_cast<std::size_t>(-1);

@@ -7,7 +7,10 @@
 // cost more than the conversion: a list of 32,767 records took three times as
 // long to read, and ten times as long to write, as its bytes took to convert
 // in one call.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "files/codepage.h"
@@ -22,8 +25,10 @@ constexpr char16_t kNone = 0xFFFF;  // no character: U+FFFF is no code's either
 
 // The code page as Windows converts it, code by code and character by character.
 struct Table {
-  char16_t single[256];                   // a one-byte code's character, or kNone
-  std::unique_ptr<char16_t[]> pair;       // lead << 8 | trail: the character, or kNone
+  char16_t single[256];  // a one-byte code's character, or kNone
+  // first << 8 | next: a lead byte's code's character, or kNone; after a
+  // one-byte code, that code's character whatever follows
+  std::unique_ptr<char16_t[]> pair;
   std::unique_ptr<std::uint16_t[]> code;  // a character's code: one byte below 0x100
   bool lead[256];
 
@@ -134,6 +139,11 @@ Table::Table() : pair(new char16_t[0x10000]), code(new std::uint16_t[0x10000]) {
       code[c] = value;
     }
   }
+  for (int first = 0; first < 256; ++first) {
+    if (!lead[first]) {
+      std::fill_n(pair.get() + (first << 8), 256, single[first]);
+    }
+  }
 }
 
 const Table& Cp932() {
@@ -141,28 +151,11 @@ const Table& Cp932() {
   return table;
 }
 
-}  // namespace
-
-std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
-  const Table& table = Cp932();
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::size_t size = bytes.size();
+// Reads from byte i, a code's first, code by code to the end, stopping at the
+// first invalid byte.
+std::size_t ReadCodes(const Table& table, const unsigned char* p, std::size_t size, std::size_t i,
+                      char16_t*& out) {
   char16_t* to = out;
-  std::size_t i = 0;
-  // Up to the last byte, both readings of each code are looked up and the
-  // right one chosen without a branch, which mixed one- and two-byte codes
-  // would mispredict.
-  while (i + 1 < size) {
-    unsigned char b = p[i];
-    bool two = table.lead[b];
-    char16_t c = two ? table.pair[b << 8 | p[i + 1]] : table.single[b];
-    if (c == kNone) {
-      out = to;
-      return i;
-    }
-    *to++ = c;
-    i += 1 + static_cast<std::size_t>(two);
-  }
   for (; i < size;) {
     unsigned char b = p[i];
     char16_t c;
@@ -183,6 +176,72 @@ std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
   }
   out = to;
   return kNoError;
+}
+
+}  // namespace
+
+std::size_t ReadCp932(std::string_view bytes, char16_t*& out) {
+  const Table& table = Cp932();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const char16_t* pair = table.pair.get();
+  std::size_t size = bytes.size();
+  char16_t* to = out;
+  // Up to the last byte, every byte is read as if a code started there, and
+  // whether one does is carried along: a code starts after a byte that ends
+  // one, and only a lead byte that starts a code does not. Nothing then waits
+  // on a table to know where the next code is, and mixed one- and two-byte
+  // codes take no branch. A byte that starts no code stores its reading
+  // where the next character will go, within the room the bytes give.
+  // A block with an invalid code is read again code by code, to find it.
+  constexpr std::size_t kBlock = 256;
+  std::size_t i = 0;
+  bool starts = true;
+  while (i + 1 < size) {
+    std::size_t blockStart = i;
+    bool blockStarts = starts;
+    char16_t* blockTo = to;
+    std::size_t end = std::min(size - 1, i + kBlock);
+    bool bad = false;
+    for (; i < end; ++i) {
+      unsigned char b = p[i];
+      char16_t c = pair[b << 8 | p[i + 1]];
+      *to = c;
+      bad |= starts & (c == kNone);
+      to += starts;
+      starts = !(starts & table.lead[b]);
+    }
+    if (bad) {
+      out = blockTo;
+      return ReadCodes(table, p, size, blockStart + !blockStarts, out);
+    }
+  }
+  out = to;
+  return starts ? ReadCodes(table, p, size, i, out) : kNoError;
+}
+
+std::size_t FindByte(std::string_view bytes, char c, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  const char* p = bytes.data();
+  std::size_t i = from;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    word ^= pattern;
+    // A byte equal to c is now zero; the lowest mark is the first such byte
+    // (marks above it may be false, from the borrow).
+    std::uint64_t zero = (word - kOnes) & ~word & kHighBits;
+    if (zero != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    if (p[i] == c) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
 }
 
 std::size_t FirstInvalidCp932(std::string_view bytes) {
@@ -219,9 +278,12 @@ std::size_t WriteCp932(std::u16string_view text, char*& out) {
       out = to;
       return i;
     }
+    // Both bytes in one store, the lead first in Windows' little-endian
+    // order: a two-byte code turned by a byte, a one-byte code as it is.
+    // Chosen by a test of the length, the stores became a branch.
     bool two = code > 0xFF;
-    to[0] = static_cast<char>(two ? code >> 8 : code);
-    to[1] = static_cast<char>(code & 0xFF);
+    auto word = std::rotr(code, 8 * static_cast<int>(two));
+    std::memcpy(to, &word, 2);
     to += 1 + static_cast<std::size_t>(two);
   }
   for (; i < text.size(); ++i) {

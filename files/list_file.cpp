@@ -31,7 +31,7 @@ char* WriteNumber(std::size_t position, char* p) {
 // last byte: at a quote followed by a comma and a quote, counting the ","
 // that the writer puts after it.
 bool EntryMisreads(std::string_view field) {
-  if (field.find('"') == npos) {
+  if (FindByte(field, '"') == npos) {
     return false;
   }
   std::string following = std::string(field) + "\",\"";
@@ -41,7 +41,7 @@ bool EntryMisreads(std::string_view field) {
 // Whether the plain reader would end the comment written at field early: at a
 // quote followed by a comma, digits and a line end, all inside the comment.
 bool CommentMisreads(std::string_view field) {
-  for (std::size_t q = field.find('"'); q != npos; q = field.find('"', q + 1)) {
+  for (std::size_t q = FindByte(field, '"'); q != npos; q = FindByte(field, '"', q + 1)) {
     std::size_t p = q + 1;
     if (p >= field.size() || field[p] != ',') {
       continue;
@@ -249,7 +249,7 @@ std::size_t FindClose(std::string_view bytes, std::size_t from, std::size_t& sea
     return found;
   }
   std::size_t q = from;
-  while ((q = bytes.find('"', q)) != npos && !closes(bytes, q)) {
+  while ((q = FindByte(bytes, '"', q)) != npos && !closes(bytes, q)) {
     ++q;
   }
   searchFrom = from;
@@ -266,9 +266,9 @@ struct Span {
 // The quote that ends a lossless field whose text starts at from: the first not
 // followed by another; npos when none.
 std::size_t FindDoubledClose(std::string_view bytes, std::size_t from) {
-  std::size_t q = bytes.find('"', from);
+  std::size_t q = FindByte(bytes, '"', from);
   while (q != npos && q + 1 < bytes.size() && bytes[q + 1] == '"') {
-    q = bytes.find('"', q + 2);
+    q = FindByte(bytes, '"', q + 2);
   }
   return q;
 }
@@ -290,7 +290,7 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
                   : FindClose(bytes, p + 1, reader.commentSearchFrom, reader.commentClose,
                               &ClosesComment);
       if (q == npos) {
-        q = bytes.find('"', p + 1);
+        q = FindByte(bytes, '"', p + 1);
       }
     }
     if (q == npos) {
@@ -308,8 +308,8 @@ std::optional<Failure> ReadTextField(Reader& reader, std::size_t& p, Span& field
     return std::nullopt;
   }
   // Two searches of one byte each are far faster than one for either byte.
-  std::size_t comma = bytes.find(',', p);
-  std::size_t q = bytes.substr(0, comma).find('\n', p);
+  std::size_t comma = FindByte(bytes, ',', p);
+  std::size_t q = FindByte(bytes.substr(0, comma), '\n', p);
   if (q == npos) {
     q = comma;
   }

@@ -5,9 +5,11 @@
 #include <unicode/ucnv.h>
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kumo {
 namespace {
@@ -98,6 +100,65 @@ TEST(Cp932, MixedTextGoesBothWays) {
   DecodedText decoded = DecodeCp932(bytes);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.text, text);
+}
+
+// Texts long enough to be read in blocks, shifted so that a block ends at
+// each point of a code; runs of lead bytes that are also trail bytes, whose
+// count alone tells where the codes start (\x82\x82 is ｂ, \x82\x61 Ｂ).
+TEST(Cp932, LongMixedTextsReadWholeAndFailWhereTheyBreak) {
+  struct Piece {
+    std::string bytes;
+    std::u16string text;
+  };
+  const Piece pieces[] = {{"a", u"a"},
+                          {"\x82\xA0", u"あ"},
+                          {"\xB1", u"ｱ"},
+                          {"\x82\x82\x82\x61", u"ｂＢ"},
+                          {"\x88\x9F", u"亜"},
+                          {"\x82\x82\x82\x82\x82\x82", u"ｂｂｂ"},
+                          {"\x82\x82\x82\x82\x82\x61", u"ｂｂＢ"}};
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    std::string bytes(shift, 'x');
+    std::u16string text(shift, u'x');
+    std::vector<std::size_t> starts;  // where a code starts, every one
+    for (int n = 0; n < 300; ++n) {
+      const Piece& piece = pieces[(n * 5 + n / 7) % std::size(pieces)];
+      for (std::size_t i = 0; i < piece.bytes.size();) {
+        starts.push_back(bytes.size() + i);
+        i += static_cast<unsigned char>(piece.bytes[i]) >= 0x80 &&
+                     static_cast<unsigned char>(piece.bytes[i]) != 0xB1
+                 ? 2
+                 : 1;
+      }
+      bytes += piece.bytes;
+      text += piece.text;
+    }
+    SCOPED_TRACE(shift);
+    DecodedText decoded = DecodeCp932(bytes);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.text, text);
+    EncodedText encoded = EncodeCp932(text);
+    ASSERT_TRUE(encoded.ok);
+    EXPECT_EQ(encoded.bytes, bytes);
+    // A lead byte cut off at the end, after codes ending either way.
+    for (std::size_t end : {bytes.size() - 1, bytes.size() - 2, bytes.size() - 3}) {
+      std::string cut = bytes.substr(0, end) + "\x82";
+      bool atStart = std::find(starts.begin(), starts.end(), end) != starts.end();
+      if (atStart) {
+        DecodedText tail = DecodeCp932(cut);
+        EXPECT_FALSE(tail.ok);
+        EXPECT_EQ(tail.errorOffset, end);
+      }
+    }
+    // An invalid byte put in at every code's start, the first and last too.
+    for (std::size_t start : starts) {
+      std::string broken = bytes;
+      broken[start] = '\x80';
+      DecodedText failed = DecodeCp932(broken);
+      EXPECT_FALSE(failed.ok);
+      ASSERT_EQ(failed.errorOffset, start);
+    }
+  }
 }
 
 TEST(Cp932, InvalidBytesFailWithTheirOffset) {
@@ -293,6 +354,35 @@ TEST(Utf8, UnpairedSurrogateCannotBeWritten) {
   EncodedText lone = EncodeUtf8(u"ab" + std::u16string(1, char16_t(0xDC00)) + u"c");
   EXPECT_FALSE(lone.ok);
   EXPECT_EQ(lone.errorIndex, 2u);
+}
+
+// A word at a time on Windows: a match at each place in a word, after a
+// byte one below the one looked for, from a start inside a word, and none.
+TEST(Bytes, FindByteFindsTheFirstAtOrAfterTheStart) {
+  struct Case {
+    std::string bytes;
+    char c;
+    std::size_t from;
+    std::size_t found;
+  };
+  const std::size_t none = std::string_view::npos;
+  const Case cases[] = {
+      {"", '"', 0, none},
+      {"\"", '"', 0, 0},
+      {"abcdefg\"", '"', 0, 7},
+      {"abcdefgh\"", '"', 0, 8},
+      {"abcdefghijklmno\"x", '"', 0, 15},
+      {"#\"", '"', 0, 1},           // 0x23 then 0x22: the borrow marks nothing false first
+      {"\"#\"#\"#\"#", '"', 1, 2},  // a start inside the word
+      {"a\"bcdefghijk\"", '"', 2, 12},
+      {"\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82", '\x82', 3, 4},
+      {"abcdefghijklmnop", '"', 0, none},
+      {"abc", '"', 5, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(FindByte(c.bytes, c.c, c.from), c.found);
+  }
 }
 
 TEST(Bytes, AsciiIsTellable) {

@@ -121,8 +121,8 @@ bool FilesBench(const std::wstring& scratch, int runs) {
     // Their parts, to see where the time goes.
     double encode = MedianMs(runs, [&] { EncodeList(app.doc.items, app.doc.komento); });
     double replace = MedianMs(runs, [&] { WriteFileAtomically(file, bytes); });
-    double read = MedianMs(
-        runs, [&] { DecodeList(ReadFileStart(file, kMaxListFileBytes).bytes, kMaxEntries); });
+    double read = MedianMs(runs, [&] { ReadFileStart(file, kMaxListFileBytes); });
+    double decodeList = MedianMs(runs, [&] { DecodeList(bytes, kMaxEntries); });
     double fill = MedianMs(runs, [&] { ui.ShowItems(app.doc.items); });
     bool whole = static_cast<int>(app.doc.items.size()) == size && ui.messages == 0 &&
                  ReadAll(file) == bytes;
@@ -134,9 +134,9 @@ bool FilesBench(const std::wstring& scratch, int runs) {
         1000 * open / size, save, write, write > 0 ? save / write : 0, 1000 * save / size,
         whole ? "" : " (FAILED: the list did not come back whole)");
     std::printf(
-        "          of which: read and decode %.1f ms, the list filled %.1f ms; encode %.1f ms, "
-        "the atomic write %.1f ms\n",
-        read, fill, encode, replace);
+        "          of which: read %.1f ms, decode %.1f ms, the list filled %.1f ms; encode %.1f "
+        "ms, the atomic write %.1f ms\n",
+        read, decodeList, fill, encode, replace);
     ok = ok && whole;
     DeleteFileW(file.c_str());
     DeleteFileW(floorFile.c_str());

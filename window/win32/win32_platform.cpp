@@ -157,9 +157,19 @@ void Win32Platform::ShowItems(const std::vector<std::u16string>& items) {
     chars += item.size() + 1;
   }
   SendMessageW(list, CB_INITSTORAGE, items.size(), chars * sizeof(wchar_t));
-  // Each text as it is, ended by its own NUL: no copy of 32,767 strings.
+  // Each text as it is, ended by its own NUL: no copy of 32,767 strings. The
+  // box passes each on to its drop-down list unchanged (it has no case
+  // style), so they go there straight, at half the messages.
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  HWND dropDown =
+      GetComboBoxInfo(list, &parts) && parts.hwndList != nullptr ? parts.hwndList : nullptr;
   for (const std::u16string& item : items) {
-    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    if (dropDown != nullptr) {
+      SendMessageW(dropDown, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    } else {
+      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
   }
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
