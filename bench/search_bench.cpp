@@ -12,28 +12,12 @@
 #include <vector>
 
 #include "bench/sample_list.h"
+#include "bench/search_platform.h"
 #include "entries/search.h"
 #include "search/text_search.h"
-#include "platform/platform_stub.h"
 
 namespace kumo {
 namespace {
-
-// Answers the search prompt with the needle and OK to every box.
-class SearchPlatform : public StubPlatform {
- public:
-  explicit SearchPlatform(std::u16string needle) : needle_(std::move(needle)) {}
-  Answer ShowMessage(std::u16string_view, Buttons) override {
-    ++boxes;
-    return Answer::Ok;
-  }
-  std::u16string InputBox(std::u16string_view) override { return needle_; }
-
-  int boxes = 0;
-
- private:
-  std::u16string needle_;
-};
 
 const Document& List(int records) {
   static std::map<int, Document> lists;

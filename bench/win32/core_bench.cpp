@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/sample_list.h"
+#include "bench/search_platform.h"
 #include "entries/search.h"
 #include "files/atomic_write.h"
 #include "files/codepage.h"
@@ -145,21 +146,6 @@ bool FilesBench(const std::wstring& scratch, int runs) {
   DestroyWindow(window.hwnd);
   return ok;
 }
-
-// Answers the search prompt with the needle and OK to every box.
-class SearchPlatform : public StubPlatform {
- public:
-  explicit SearchPlatform(std::u16string needle) : needle_(std::move(needle)) {}
-  Answer ShowMessage(std::u16string_view, Buttons) override {
-    ++boxes;
-    return Answer::Ok;
-  }
-  std::u16string InputBox(std::u16string_view) override { return needle_; }
-  int boxes = 0;
-
- private:
-  std::u16string needle_;
-};
 
 bool SearchBench(int runs) {
   struct Needle {
