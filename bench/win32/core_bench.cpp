@@ -20,7 +20,6 @@
 #include "files/file_commands.h"
 #include "files/list_file.h"
 #include "files/read_file.h"
-#include "platform/platform_stub.h"
 #include "search/text_search.h"
 #include "window/app.h"
 #include "window/win32/frmkumomaru.h"

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -223,6 +224,19 @@ void AnswerInputBox(SeenInput& seen, const QString& text, int key) {
 
 bool WaitForNoModal() {
   return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+}
+
+void Compose(QWidget* widget, const QString& preedit) {
+  QList<QInputMethodEvent::Attribute> attributes{
+      {QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}};
+  QInputMethodEvent event(preedit, attributes);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+void Commit(QWidget* widget, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QCoreApplication::sendEvent(widget, &event);
 }
 
 }  // namespace kumo::gui

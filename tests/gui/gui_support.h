@@ -90,4 +90,9 @@ QStringList UnexpectedModals();
 // Waits until no modal widget is up, processing events.
 bool WaitForNoModal();
 
+// An input method's text being composed in widget, shown with the caret after it.
+void Compose(QWidget* widget, const QString& preedit);
+// The composition ends: text takes its place for good.
+void Commit(QWidget* widget, const QString& text);
+
 }  // namespace kumo::gui

@@ -13,24 +13,7 @@
 
 namespace kumo::gui {
 
-namespace {
-
-// Text being composed, shown underlined with the caret after it.
-void Compose(QWidget* widget, const QString& preedit) {
-  QList<QInputMethodEvent::Attribute> attributes{
-      {QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}};
-  QInputMethodEvent event(preedit, attributes);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-// The composition ends: text takes its place for good.
-void Commit(QWidget* widget, const QString& text) {
-  QInputMethodEvent event;
-  event.setCommitString(text);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class InputMethodTest : public QObject {
   Q_OBJECT

@@ -16,19 +16,6 @@ namespace kumo::gui {
 
 namespace {
 
-void Compose(QWidget* widget, const QString& preedit) {
-  QList<QInputMethodEvent::Attribute> attributes{
-      {QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}};
-  QInputMethodEvent event(preedit, attributes);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Commit(QWidget* widget, const QString& text) {
-  QInputMethodEvent event;
-  event.setCommitString(text);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
 // Types text a key per character, as a keyboard layout that has them would.
 void Type(QWidget* widget, const QString& text) {
   for (QChar c : text) {
