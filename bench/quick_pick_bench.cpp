@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/offscreen_window.h"
 #include "bench/sample_list.h"
 #include "window/events.h"
 #include "window/qt/frmkumomaru.h"
@@ -58,10 +59,6 @@ struct Program {
   PaintCounter counter;
 };
 
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 // Runs act and the events it posts until the list has painted once more.
 double UntilPainted(Program& program, const std::function<void()>& act) {
   int before = program.counter.paints;
@@ -72,12 +69,6 @@ double UntilPainted(Program& program, const std::function<void()>& act) {
     QApplication::processEvents();
   }
   return Ms(timer);
-}
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-  }
 }
 
 void Type(QWidget* widget, QChar c) {
@@ -129,12 +120,6 @@ Times Measure(Program& program, int records, int runs) {
   return times;
 }
 
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (!message.startsWith(QStringLiteral("This plugin does not support"))) {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
-}
-
 int Run(bool brief) {
   Program program;
   int runs = brief ? 3 : 9;
@@ -162,10 +147,5 @@ int Run(bool brief) {
 }  // namespace kumo::bench
 
 int main(int argc, char** argv) {
-  bool brief = argc > 1 && std::strcmp(argv[1], "--brief") == 0;
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  qInstallMessageHandler(kumo::bench::QuietOffscreen);
-  QApplication application(argc, argv);
-  kumo::qt::SetUpApplication();
-  return kumo::bench::Run(brief);
+  return kumo::bench::RunWindowBenchmark(argc, argv, kumo::bench::Run);
 }

@@ -26,6 +26,7 @@
 #include <malloc.h>
 #endif
 
+#include "bench/offscreen_window.h"
 #include "bench/sample_list.h"
 #include "entries/edit_commands.h"
 #include "files/file_commands.h"
@@ -53,16 +54,6 @@ struct Program {
   qt::QtPlatform platform{window};
   App app{platform};
 };
-
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::processEvents();
-  }
-}
 
 // The median of runs of act, in milliseconds, each run followed by after (untimed).
 double MedianMs(int runs, const std::function<void()>& act, const std::function<void()>& after) {
@@ -389,12 +380,6 @@ double TimeLongComment(Program& program, std::size_t characters) {
 }
 
 // The offscreen platform's notes about what it cannot do say nothing here.
-void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (!message.startsWith(QStringLiteral("This plugin does not support"))) {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
-}
-
 int Run(bool brief) {
   Program program;
   int runs = brief ? 3 : 9;
@@ -497,10 +482,5 @@ int Run(bool brief) {
 }  // namespace kumo::bench
 
 int main(int argc, char** argv) {
-  bool brief = argc > 1 && std::strcmp(argv[1], "--brief") == 0;
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  qInstallMessageHandler(kumo::bench::QuietOffscreen);
-  QApplication application(argc, argv);
-  kumo::qt::SetUpApplication();
-  return kumo::bench::Run(brief);
+  return kumo::bench::RunWindowBenchmark(argc, argv, kumo::bench::Run);
 }
