@@ -375,21 +375,14 @@ TEST_F(AtomicWrite, InPlaceRewriteCopiesTheOldContentInBoundedMemory) {
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #else
   constexpr off_t kOldSize = off_t{96} << 20;
-  constexpr rlim_t kHeadroom = rlim_t{32} << 20;
+  constexpr std::size_t kHeadroom = std::size_t{32} << 20;
   fs::path target = folder / "list.kum";
   ASSERT_TRUE(WriteFileAtomically(target, "").ok);
   ASSERT_EQ(truncate(target.c_str(), kOldSize), 0) << strerror(errno);
   fs::create_hard_link(target, folder / "other.kum");
   testing::ChildReport child = testing::RunInChild([&]() -> std::string {
     // The address space in use now, and a little more: never the old file's size.
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + kHeadroom;
-    struct rlimit space {
-      limit, limit
-    };
-    if (setrlimit(RLIMIT_AS, &space) != 0) {
+    if (!testing::LimitAddressSpace(kHeadroom)) {
       return std::string("no limit: ") + strerror(errno);
     }
     try {

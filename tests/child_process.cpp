@@ -8,8 +8,11 @@
 #include <stddef.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 namespace kumo::testing {
 
@@ -165,6 +168,17 @@ bool FailSystemCall(long number, int error) {
   sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+bool LimitAddressSpace(std::size_t headroom) {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  struct rlimit space {
+    limit, limit
+  };
+  return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 }  // namespace kumo::testing

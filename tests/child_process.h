@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ ChildReport TraceSystemCalls(const std::function<std::string()>& body,
 
 // Whether this system lets a test trace its child (containers may forbid it).
 bool CanTrace();
+
+// Limits this process's address space to what it uses now and headroom bytes
+// more; false when the system refused. For a child that must not read a file whole.
+bool LimitAddressSpace(std::size_t headroom);
 
 struct User {
   uid_t uid = 0;

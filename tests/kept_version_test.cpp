@@ -270,18 +270,11 @@ TEST_F(KeptVersion, ALargeOldFileIsKeptInBoundedMemory) {
   GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #else
   constexpr off_t kOldSize = off_t{96} << 20;
-  constexpr rlim_t kHeadroom = rlim_t{32} << 20;
+  constexpr std::size_t kHeadroom = std::size_t{32} << 20;
   WriteBytes(file, "\"large\",\"");
   ASSERT_EQ(truncate(file.c_str(), kOldSize), 0) << strerror(errno);
   testing::ChildReport child = SaveNewList(versions, [] {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + kHeadroom;
-    struct rlimit space {
-      limit, limit
-    };
-    return setrlimit(RLIMIT_AS, &space) == 0 && LinksFailAcrossFileSystems();
+    return testing::LimitAddressSpace(kHeadroom) && LinksFailAcrossFileSystems();
   });
   ASSERT_TRUE(child.exited);
   EXPECT_EQ(child.text, "saved\n");
