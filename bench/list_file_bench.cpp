@@ -78,7 +78,7 @@ const Sample& SampleOf(int count) {
   }
   Sample& sample = samples[count];
   sample.doc = bench::SampleList(count);
-  sample.bytes = EncodeList(sample.doc.items, sample.doc.komento).bytes;
+  sample.bytes = Joined(EncodeList(sample.doc.items, sample.doc.komento));
   sample.file = Folder() / ("sample-" + std::to_string(count) + ".kum");
   WriteFile(sample.file, sample.bytes);
   return sample;
@@ -211,7 +211,7 @@ void Encode(benchmark::State& state) {
   const Sample& sample = SampleOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     EncodedList file = EncodeList(sample.doc.items, sample.doc.komento);
-    benchmark::DoNotOptimize(file.bytes.data());
+    benchmark::DoNotOptimize(file.pieces.data());
   }
 }
 

@@ -191,7 +191,7 @@ FileTimes TimeOpenAndSave(Program& program, const Document& sample, int runs) {
   fs::create_directories(folder);
   // Save keeps the file's earlier version, here and not among the user's own.
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder / "data").string()));
-  std::string bytes = EncodeList(sample.items, sample.komento).bytes;
+  std::string bytes = Joined(EncodeList(sample.items, sample.komento));
   fs::path file = folder / "list.kum";
   auto median = [runs](const std::function<double()>& once) {
     std::vector<double> times;

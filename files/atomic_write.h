@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ enum class OldKept {
   Moved,   // the flushed copy an in-place rewrite made first, moved there
   Copied,  // copied there, a piece at a time, and flushed
 };
+
+// The bytes to write, in pieces that follow one another.
+using Pieces = std::span<const std::string_view>;
 
 struct WriteOptions {
   // Where to keep target's old content once the new content is in place: a
@@ -52,14 +56,26 @@ struct KeepReport {
 // mounted file), target is rewritten in place after a flushed copy of its old
 // content is put beside it or in a private folder. A file nobody may write is
 // refused. On failure target holds its old content, or keptCopy does.
-WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes);
+// Also keeps target's old content, when it had any, where options say,
+// without ever holding it in memory: the old file itself is linked there just
+// before the rename, or the in-place rewrite's copy moved there, else it is
+// copied there in pieces. Keeping it may fail; the write goes on regardless.
+WriteResult WriteFileAtomically(const fs::path& target, Pieces bytes, const WriteOptions& options,
+                                KeepReport& kept);
 
-// The same, also keeping target's old content, when it had any, where options
-// say, without ever holding it in memory: the old file itself is linked there
-// just before the rename, or the in-place rewrite's copy moved there, else it
-// is copied there in pieces. Keeping it may fail; the write goes on regardless.
-WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes,
-                                const WriteOptions& options, KeepReport& kept);
+inline WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes,
+                                       const WriteOptions& options, KeepReport& kept) {
+  return WriteFileAtomically(target, Pieces(&bytes, 1), options, kept);
+}
+
+// The same, keeping nothing.
+inline WriteResult WriteFileAtomically(const fs::path& target, Pieces bytes) {
+  KeepReport kept;
+  return WriteFileAtomically(target, bytes, {}, kept);
+}
+inline WriteResult WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+  return WriteFileAtomically(target, Pieces(&bytes, 1));
+}
 
 // The copies of target's old content that killed in-place rewrites left,
 // beside it or in the private folder, newest first: where a file cut by one

@@ -51,8 +51,9 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// Writes all of bytes: at offset when there is one, else where the file stands.
-bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt) {
+// Writes all of bytes: at offset when there is one, which moves past them,
+// else where the file stands.
+bool WriteFrom(int fd, std::string_view bytes, std::optional<off_t>& offset) {
   while (!bytes.empty()) {
     ssize_t written = offset ? pwrite(fd, bytes.data(), bytes.size(), *offset)
                              : write(fd, bytes.data(), bytes.size());
@@ -73,10 +74,27 @@ bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std:
   return true;
 }
 
-// Writes bytes over the start of fd and cuts it there, then flushes it to disk.
-bool OverwriteWith(int fd, std::string_view bytes) {
-  return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         fsync(fd) == 0;
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt) {
+  return WriteFrom(fd, bytes, offset);
+}
+
+// Writes the pieces one after another: from offset when there is one.
+bool WriteAll(int fd, Pieces pieces, std::optional<off_t> offset = std::nullopt) {
+  for (std::string_view piece : pieces) {
+    if (!WriteFrom(fd, piece, offset)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes pieces over the start of fd and cuts it there, then flushes it to disk.
+bool OverwriteWith(int fd, Pieces pieces) {
+  off_t size = 0;
+  for (std::string_view piece : pieces) {
+    size += static_cast<off_t>(piece.size());
+  }
+  return WriteAll(fd, pieces, 0) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
 }
 
 // Copies the whole content of from, read from its start, into to, a piece at
@@ -420,7 +438,7 @@ bool KeptOnlyInPlace(int error) {
 
 // The usual way: a temporary with the final owner, group, extended attributes
 // and mode, renamed over target. The old file is kept at keepAt when asked.
-Attempt ReplaceByRename(const fs::path& target, const struct stat* old, std::string_view bytes,
+Attempt ReplaceByRename(const fs::path& target, const struct stat* old, Pieces bytes,
                         const fs::path& keepAt) {
   fs::path folder = FolderOf(target);
   fs::path temporary;
@@ -528,7 +546,7 @@ void KeepCopy(Copy& copy, const fs::path& keepAt, KeepReport& kept) {
 // stay as they are. Its old content is copied aside first and put back if the
 // write fails; where that fails too, the copy stays and the result names it.
 // On success the copy becomes the old content kept at keepAt, when asked.
-WriteResult WriteInPlace(const fs::path& target, std::string_view bytes, const fs::path& keepAt,
+WriteResult WriteInPlace(const fs::path& target, Pieces bytes, const fs::path& keepAt,
                          KeepReport& kept) {
   Descriptor file(open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (file.fd < 0) {
@@ -596,12 +614,7 @@ std::vector<fs::path> LeftCopiesOf(const fs::path& requested) {
   return copies;
 }
 
-WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
-  KeepReport kept;
-  return WriteFileAtomically(requested, bytes, {}, kept);
-}
-
-WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes,
+WriteResult WriteFileAtomically(const fs::path& requested, Pieces bytes,
                                 const WriteOptions& options, KeepReport& kept) {
   fs::path target = requested;
   int error = 0;

@@ -118,6 +118,15 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+bool WriteAll(HANDLE file, Pieces pieces) {
+  for (std::string_view piece : pieces) {
+    if (!WriteAll(file, piece)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ReadAll(HANDLE file, std::string& content) {
   LARGE_INTEGER size{};
   LARGE_INTEGER start{};
@@ -142,7 +151,7 @@ bool ReadAll(HANDLE file, std::string& content) {
 }
 
 // Puts bytes in place of file's content, flushed.
-bool OverwriteWith(HANDLE file, std::string_view bytes) {
+bool OverwriteWith(HANDLE file, Pieces bytes) {
   LARGE_INTEGER start{};
   return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, bytes) &&
          SetEndOfFile(file) && FlushFileBuffers(file);
@@ -160,20 +169,22 @@ FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info) {
 // Rewrites the file itself, so that every hard link to it sees the new list.
 // Its old content is copied beside it and flushed first, and put back if the
 // write fails; where that fails too, the copy stays and the result names it.
+// On success the copy becomes the old content kept at keepAt, when asked.
 // The file's identity is the caller's to take, once file is closed.
-WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE file,
-                         std::string_view bytes) {
+WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE file, Pieces bytes,
+                         const fs::path& keepAt, KeepReport& kept) {
   std::string old;
   if (!ReadAll(file, old)) {
     return Failure(GetLastError());
   }
+  std::string_view oldView = old;
   fs::path copyPath;
   DWORD error = ERROR_SUCCESS;
   HANDLE copy = CreateSpare(folder, target, kCopyKind, true, copyPath, error);
   if (copy == INVALID_HANDLE_VALUE) {
     return Failure(error);
   }
-  if (!WriteAll(copy, old) || !FlushFileBuffers(copy)) {
+  if (!WriteAll(copy, oldView) || !FlushFileBuffers(copy)) {
     error = GetLastError();
     CloseHandle(copy);
     RemoveOwn(copyPath);
@@ -181,11 +192,20 @@ WriteResult WriteInPlace(const fs::path& folder, const fs::path& target, HANDLE 
   }
   CloseHandle(copy);
   if (OverwriteWith(file, bytes)) {
-    RemoveOwn(copyPath);
+    // The copy is flushed and its owner's alone already; moved whole, or not at all.
+    if (!keepAt.empty() && MoveFileExW(copyPath.c_str(), keepAt.c_str(),
+                                       MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+      kept.how = OldKept::Moved;
+    } else {
+      if (!keepAt.empty()) {
+        kept.reason = SystemReason({static_cast<int>(GetLastError()), std::system_category()});
+      }
+      RemoveOwn(copyPath);
+    }
     return {true, {}, {}, {}};
   }
   error = GetLastError();
-  if (OverwriteWith(file, old)) {
+  if (OverwriteWith(file, Pieces(&oldView, 1))) {
     RemoveOwn(copyPath);
     return Failure(error);
   }
@@ -216,6 +236,7 @@ struct Existing {
   fs::path target;  // the file a link leads to; the name itself when it leads nowhere
   DWORD attributes = INVALID_FILE_ATTRIBUTES;
   DWORD links = 0;                        // 0 when unknown
+  std::optional<FileIdentity> identity;   // when it could be read
   PSECURITY_DESCRIPTOR access = nullptr;  // its access list, when it could be read
   PACL list = nullptr;
   Existing() = default;
@@ -257,6 +278,7 @@ void Inspect(const fs::path& path, Existing& existing) {
   if (GetFileInformationByHandle(file, &info)) {
     existing.attributes = info.dwFileAttributes;
     existing.links = info.nNumberOfLinks;
+    existing.identity = IdentityFrom(info);
   } else {
     existing.attributes = GetFileAttributesW(existing.target.c_str());
   }
@@ -318,6 +340,96 @@ DWORD TakeOver(const Existing& existing, HANDLE temporary) {
   return ERROR_SUCCESS;
 }
 
+// The same file: its volume and its index, whatever its size or time.
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.file == b.file;
+}
+
+// Removes the names in keepAt's folder that a save killed between its link
+// and its rename left on target's file, which would count as other links and
+// have the next save rewrite the kept version along with the list.
+bool RemoveLeftLinks(const fs::path& keepAt, const FileIdentity& target) {
+  fs::path folder = keepAt.parent_path();
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  bool removed = false;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    fs::path named = folder / found.cFileName;
+    std::optional<FileIdentity> identity = IdentityOf(named);
+    if (identity && SameFile(*identity, target)) {
+      RemoveOwn(named);
+      removed = true;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
+}
+
+// Copies target to keepAt, never over a file there, and flushes the copy.
+bool CopyOld(const fs::path& target, const fs::path& keepAt, DWORD& error) {
+  if (!CopyFileW(target.c_str(), keepAt.c_str(), TRUE)) {
+    error = GetLastError();
+    return false;
+  }
+  SetFileAttributesW(keepAt.c_str(), FILE_ATTRIBUTE_NORMAL);
+  HANDLE copy = CreateFileW(keepAt.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
+  error = flushed ? 0 : GetLastError();
+  if (copy != INVALID_HANDLE_VALUE) {
+    CloseHandle(copy);
+  }
+  if (!flushed) {
+    DeleteFileW(keepAt.c_str());
+  }
+  return flushed;
+}
+
+// Gives target's file the name keepAt as well, just before the rename takes
+// target's name from it, so that nothing is copied; where the two folders
+// cannot share a file (another volume, a file system without links), a
+// flushed copy is made instead.
+OldKept KeepBeforeRename(const fs::path& target, const fs::path& keepAt, DWORD& error) {
+  if (CreateHardLinkW(keepAt.c_str(), target.c_str(), nullptr)) {
+    return OldKept::Linked;
+  }
+  error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+    return OldKept::None;
+  }
+  return CopyOld(target, keepAt, error) ? OldKept::Copied : OldKept::None;
+}
+
+// Once the rename has taken target's name from the old file, keepAt is its
+// one name: it becomes its owner's alone, as a copy would be.
+void MakeKeptPrivate(const fs::path& keepAt) {
+  HANDLE kept =
+      CreateFileW(keepAt.c_str(), READ_CONTROL | WRITE_DAC | FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (kept == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  Security owner;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  if (owner.attributes.lpSecurityDescriptor != nullptr &&
+      GetSecurityDescriptorDacl(owner.attributes.lpSecurityDescriptor, &present, &list,
+                                &defaulted) &&
+      present) {
+    SetSecurityInfo(kept, SE_FILE_OBJECT,
+                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                    nullptr, list, nullptr);
+  }
+  CloseHandle(kept);
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const fs::path& path) {
@@ -335,7 +447,8 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) {
   return IdentityFrom(info);
 }
 
-WriteResult WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+WriteResult WriteFileAtomically(const fs::path& requested, Pieces bytes,
+                                const WriteOptions& options, KeepReport& kept) {
   Existing existing;
   Inspect(requested, existing);
   const fs::path& target = existing.target;
@@ -354,10 +467,15 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     return Failure(ERROR_ACCESS_DENIED);
   }
   RemoveLeftovers(folder, target);
+  const fs::path& keepAt = replacing ? options.keepOldAt : fs::path();
+  if (replacing && existing.links > 1 && !keepAt.empty() && existing.identity &&
+      RemoveLeftLinks(keepAt, *existing.identity)) {
+    existing.links = 0;  // counted again below, on the file itself
+  }
   if (HANDLE linked =
           replacing && existing.links != 1 ? OpenIfLinked(target) : INVALID_HANDLE_VALUE;
       linked != INVALID_HANDLE_VALUE) {
-    WriteResult result = WriteInPlace(folder, target, linked, bytes);
+    WriteResult result = WriteInPlace(folder, target, linked, bytes, keepAt, kept);
     CloseHandle(linked);
     if (result.ok) {
       result.written = IdentityOf(target).value_or(FileIdentity{});
@@ -387,13 +505,27 @@ WriteResult WriteFileAtomically(const fs::path& requested, std::string_view byte
     ok = false;
     error = GetLastError();
   }
+  // Linked only now that the rename is decided on: a link made before would
+  // itself count as another link to the file.
+  DWORD keepError = ERROR_SUCCESS;
+  OldKept how = ok && !keepAt.empty() ? KeepBeforeRename(target, keepAt, keepError) : OldKept::None;
   if (ok && !MoveInto(temporary, target)) {
     ok = false;
     error = GetLastError();
   }
   if (!ok) {
+    if (how != OldKept::None) {
+      RemoveOwn(keepAt);
+    }
     RemoveOwn(temporary);
     return Failure(error);
+  }
+  if (how == OldKept::Linked) {
+    MakeKeptPrivate(keepAt);
+  }
+  kept.how = how;
+  if (!keepAt.empty() && how == OldKept::None) {
+    kept.reason = SystemReason({static_cast<int>(keepError), std::system_category()});
   }
   return {true, {}, {}, known ? IdentityFrom(info) : IdentityOf(target).value_or(FileIdentity{})};
 }

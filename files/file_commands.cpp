@@ -165,7 +165,7 @@ struct FileBytes {
 
 // Writes bytes to target, keeping the content target holds now as an earlier
 // version when it is a file; versionNotKept says why that failed, or stays empty.
-WriteResult WriteKeepingVersion(const fs::path& target, std::string_view bytes, Platform& ui,
+WriteResult WriteKeepingVersion(const fs::path& target, Pieces bytes, Platform& ui,
                                 std::u16string& versionNotKept) {
   std::error_code error;
   fs::path folder = fs::is_regular_file(target, error) ? ui.KeptFolder(Kept::Versions) : fs::path();
@@ -208,8 +208,8 @@ SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platf
     BusyCursor busy(ui);
     encoded = EncodeList(doc.items, doc.komento);
     // A file larger than Open reads would lose the whole list: never written.
-    if (encoded.ok && encoded.bytes.size() <= kMaxListFileBytes) {
-      written = WriteKeepingVersion(target, encoded.bytes, ui, versionNotKept);
+    if (encoded.ok && SizeOf(encoded) <= kMaxListFileBytes) {
+      written = WriteKeepingVersion(target, Views(encoded), ui, versionNotKept);
     }
   }
   if (!encoded.ok) {
@@ -220,9 +220,9 @@ SaveOutcome WriteListKeeping(const Document& doc, FileDialogState& dialog, Platf
                      (encoded.failedInComment ? u"」のコメント" : u"」") +
                      u"に保存できない文字があります。"})};
   }
-  if (encoded.ok && encoded.bytes.size() > kMaxListFileBytes) {
+  if (encoded.ok && SizeOf(encoded) > kMaxListFileBytes) {
     // Rounded up, so that a file just over the limit never reads as 128.
-    std::size_t mib = (encoded.bytes.size() + (std::size_t{1} << 20) - 1) >> 20;
+    std::size_t mib = (SizeOf(encoded) + (std::size_t{1} << 20) - 1) >> 20;
     return {SaveResult::Failed, Message(kSaveFailed, target,
                                         {u"ファイルが大きすぎます。保存すると " + Number(mib) +
                                          u" MiB になりますが、読み込めるのは 128 MiB までです。"})};
@@ -373,7 +373,7 @@ void KeepUnsaved(Document& doc, const FileDialogState& dialog, Platform& ui) {
     encoded = EncodeList(items, komento);
   }
   if (encoded.ok &&
-      KeepList(folder, dialog.FileName, encoded.bytes, KeptClock::now(), kUnsavedRule).ok) {
+      KeepList(folder, dialog.FileName, Views(encoded), KeptClock::now(), kUnsavedRule).ok) {
     doc.modified = false;
   }
 }

@@ -88,32 +88,48 @@ struct Kept {
   std::uintmax_t size = 0;
 };
 
-// The names in folder; nothing when it cannot be read.
-std::vector<Native> NamesIn(const fs::path& folder) {
-  std::vector<Native> names;
+// A file of a folder, as its listing shows it.
+struct Listed {
+  Native name;
+  bool regular = false;  // a file, not a folder, a link or a device
+  std::uintmax_t size = 0;
+};
+
+// The files in folder, with what the listing tells of each, in one pass: on
+// Windows each question asked of a file by name costs more than the listing.
+// Nothing when the folder cannot be read.
+std::vector<Listed> FilesIn(const fs::path& folder) {
+  std::vector<Listed> files;
 #ifdef _WIN32
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW((folder / L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
-    return names;
+    return files;
   }
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      names.emplace_back(found.cFileName);
-    }
+    bool regular =
+        (found.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+    files.push_back(
+        {found.cFileName, regular,
+         (static_cast<std::uintmax_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
   } while (FindNextFileW(search, &found));
   FindClose(search);
 #else
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) {
-    return names;
+    return files;
   }
   while (dirent* entry = readdir(dir)) {
-    names.emplace_back(entry->d_name);
+    std::error_code error;
+    fs::path file = folder / entry->d_name;
+    bool regular = fs::is_regular_file(file, error);
+    std::uintmax_t size = regular ? fs::file_size(file, error) : 0;
+    files.push_back({entry->d_name, regular, error ? 0 : size});
   }
   closedir(dir);
 #endif
-  return names;
+  return files;
 }
 
 void Remove(const fs::path& file) {
@@ -127,24 +143,20 @@ void Remove(const fs::path& file) {
 // The kept lists in folder: regular files whose names have a kept name's tail.
 std::vector<Kept> KeptIn(const fs::path& folder) {
   std::vector<Kept> kept;
-  for (Native& name : NamesIn(folder)) {
+  for (Listed& file : FilesIn(folder)) {
+    Native& name = file.name;
     std::size_t n = name.size();
     if (n <= kTailLength || name[n - kTailLength] != ' ' || name[n - kTagLength - 5] != ' ' ||
         name.compare(n - 4, 4, Ascii(kExtension)) != 0) {
       continue;
     }
-    std::error_code error;
-    fs::path file = folder / fs::path(name);
-    if (!fs::is_regular_file(file, error)) {
+    if (!file.regular) {
       continue;
     }
     Kept entry;
     entry.stamp = name.substr(n - kTailLength + 1, kStampLength);
     entry.tag = name.substr(n - kTagLength - 4, kTagLength);
-    entry.size = fs::file_size(file, error);
-    if (error) {
-      entry.size = 0;
-    }
+    entry.size = file.size;
     entry.name = std::move(name);
     kept.push_back(std::move(entry));
   }
@@ -252,7 +264,7 @@ void PruneKept(const fs::path& folder, const fs::path& kept, const fs::path& lis
   Prune(folder, kept.filename().native(), Ascii(Tag(list)), rule);
 }
 
-KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
+KeptResult KeepList(const fs::path& folder, const fs::path& list, Pieces bytes,
                     KeptClock::time_point when, const KeepRule& rule) {
   KeptResult result = PlaceKept(folder, list, when);
   if (!result.ok) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/atomic_write.h"
 #include "platform/file_path.h"
 
 namespace kumo {
@@ -38,8 +39,12 @@ struct KeptResult {
 
 // Writes bytes into folder (made as needed, the user's alone) as a kept copy
 // of list taken at when, then removes the oldest beyond rule, never this one.
-KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
+KeptResult KeepList(const fs::path& folder, const fs::path& list, Pieces bytes,
                     KeptClock::time_point when, const KeepRule& rule);
+inline KeptResult KeepList(const fs::path& folder, const fs::path& list, std::string_view bytes,
+                           KeptClock::time_point when, const KeepRule& rule) {
+  return KeepList(folder, list, Pieces(&bytes, 1), when, rule);
+}
 
 // The name a kept copy of list taken at when gets in folder (made as needed,
 // the user's alone), taken by no file yet; for a writer that makes the file.

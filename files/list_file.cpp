@@ -1,9 +1,12 @@
 #include "files/list_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "files/codepage.h"
 
@@ -60,18 +63,24 @@ bool CommentMisreads(std::string_view field) {
   return false;
 }
 
-// The records in the plain form, or false when some text would not read back
-// from it. Code page 932 bytes never hold a quote, a comma, a digit or a line
-// end inside a two-byte code, so the reader's rules are checked on the bytes.
-// The output is reserved at its largest (two bytes a unit) and filled field by
-// field through a small buffer, so that only the pages written are ever used.
+// One run of records in the plain form, made on a thread of its own for a long list.
+struct PlainPiece {
+  bool ok = true;            // every text has its code and reads back where it stands
+  bool nonAscii = false;     // some byte is above 0x7F
+  bool invalidUtf8 = false;  // its bytes are no well-formed UTF-8
+  std::string bytes;
+};
+
+// Records [first, last) in the plain form; ok is false once some text would
+// not read back from it, or stop says another piece failed. Code page 932
+// bytes never hold a quote, a comma, a digit or a line end inside a two-byte
+// code, so the reader's rules are checked on the bytes. The output is reserved
+// at its largest (two bytes a unit) and filled field by field through a small
+// buffer, so that only the pages written are ever used.
 template <typename TextAt>
-bool PlainFile(std::size_t count, TextAt textAt, std::string& out) {
-  std::size_t largest = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    largest += 2 * (textAt(i, false).size() + textAt(i, true).size()) + RecordFrame(i);
-  }
-  out.clear();
+void PlainPieceOf(std::size_t first, std::size_t last, std::size_t largest, TextAt textAt,
+                  const std::atomic<bool>& stop, PlainPiece& piece) {
+  std::string& out = piece.bytes;
   out.reserve(largest);
   std::unique_ptr<char[]> buffer;
   std::size_t bufferSize = 0;
@@ -94,22 +103,86 @@ bool PlainFile(std::size_t count, TextAt textAt, std::string& out) {
     return !(isComment ? CommentMisreads(bytes) : EntryMisreads(bytes));
   };
   char number[24];
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = first; i < last && piece.ok; ++i) {
     out += '"';
-    if (!field(textAt(i, false), false)) {
-      return false;
-    }
+    piece.ok = field(textAt(i, false), false);
     out += "\",\"";
-    if (!field(textAt(i, true), true)) {
-      return false;
-    }
+    piece.ok = piece.ok && field(textAt(i, true), true);
     out += "\",";
     out.append(number, WriteNumber(i, number));
     out += "\r\n";
+    // Checked a record at a time: a failed piece makes the whole file lossless.
+    piece.ok = piece.ok && !stop.load(std::memory_order_relaxed);
   }
-  // The reader takes well-formed UTF-8 as UTF-8, so such bytes would come back as
-  // other text (half-width ﾂｱ is C2 B1, which is ±).
-  return firstNonAscii == npos || !IsValidUtf8(std::string_view(out).substr(firstNonAscii));
+  piece.nonAscii = firstNonAscii != npos;
+  piece.invalidUtf8 = piece.nonAscii && !IsValidUtf8(std::string_view(out).substr(firstNonAscii));
+}
+
+// Below this many UTF-16 units a second thread costs more than it saves.
+constexpr std::size_t kUnitsPerThread = std::size_t{1} << 18;
+
+// The records in the plain form, in pieces made side by side on up to four
+// threads for a long list, or false when some text would not read back from it.
+template <typename TextAt>
+bool PlainFile(std::size_t count, TextAt textAt, std::vector<std::string>& pieces) {
+  // Where each record starts, counted in the bytes it may take at most.
+  std::vector<std::size_t> before(count + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    before[i + 1] =
+        before[i] + 2 * (textAt(i, false).size() + textAt(i, true).size()) + RecordFrame(i);
+  }
+  std::size_t threads =
+      std::clamp<std::size_t>(before[count] / 2 / kUnitsPerThread, 1,
+                              std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // Each piece ends where its share of the bytes does, at a record's end: a
+  // record's bytes end in CR LF, so a UTF-8 sequence never runs across pieces.
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t t = 1; t < threads; ++t) {
+    std::size_t share = before[count] / threads * t;
+    bounds.push_back(static_cast<std::size_t>(
+        std::lower_bound(before.begin(), before.end(), share) - before.begin()));
+  }
+  bounds.push_back(count);
+  std::vector<PlainPiece> made(threads);
+  std::atomic<bool> stop = false;
+  auto make = [&](std::size_t t) {
+    PlainPieceOf(bounds[t], bounds[t + 1], before[bounds[t + 1]] - before[bounds[t]], textAt, stop,
+                 made[t]);
+    if (!made[t].ok) {
+      stop = true;
+    }
+  };
+  std::vector<std::thread> running;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      running.emplace_back(make, t);
+    } catch (const std::system_error&) {
+      make(t);  // no thread to be had: made here instead
+    }
+  }
+  make(0);
+  for (std::thread& thread : running) {
+    thread.join();
+  }
+  // The reader takes well-formed UTF-8 as UTF-8, so such bytes would come back
+  // as other text (half-width ﾂｱ is C2 B1, which is ±): the whole file is
+  // UTF-8 only when each piece is.
+  bool nonAscii = false;
+  bool invalidUtf8 = false;
+  for (const PlainPiece& piece : made) {
+    if (!piece.ok) {
+      return false;
+    }
+    nonAscii = nonAscii || piece.nonAscii;
+    invalidUtf8 = invalidUtf8 || piece.invalidUtf8;
+  }
+  pieces.clear();
+  for (PlainPiece& piece : made) {
+    if (!piece.bytes.empty()) {
+      pieces.push_back(std::move(piece.bytes));
+    }
+  }
+  return !nonAscii || invalidUtf8;
 }
 
 std::size_t QuoteCount(std::u16string_view text) {
@@ -146,8 +219,8 @@ EncodedList LosslessFile(std::size_t count, TextAt textAt) {
     }
     size += RecordFrame(i);
   }
-  file.bytes.resize(size);
-  char* p = file.bytes.data();
+  std::string bytes(size, '\0');
+  char* p = bytes.data();
   p = std::copy(kBom.begin(), kBom.end(), p);
   p = std::copy(kLosslessHeader.begin(), kLosslessHeader.end(), p);
   p = std::copy_n("\r\n", 2, p);
@@ -162,7 +235,10 @@ EncodedList LosslessFile(std::size_t count, TextAt textAt) {
     p = WriteNumber(i, p);
     p = std::copy_n("\r\n", 2, p);
   }
-  file.bytes.resize(static_cast<std::size_t>(p - file.bytes.data()));
+  bytes.resize(static_cast<std::size_t>(p - bytes.data()));
+  if (!bytes.empty()) {
+    file.pieces.push_back(std::move(bytes));
+  }
   file.ok = true;
   return file;
 }
@@ -170,12 +246,10 @@ EncodedList LosslessFile(std::size_t count, TextAt textAt) {
 template <typename TextAt>
 EncodedList Encode(std::size_t count, TextAt textAt) {
   EncodedList file;
-  if (PlainFile(count, textAt, file.bytes)) {
+  if (PlainFile(count, textAt, file.pieces)) {
     file.ok = true;
     return file;
   }
-  // Let go of the plain attempt before the lossless form is made.
-  std::string().swap(file.bytes);
   return LosslessFile(count, textAt);
 }
 
@@ -396,6 +470,27 @@ std::u16string FieldText(Reader& reader, Span span, std::size_t& error) {
 }
 
 }  // namespace
+
+std::size_t SizeOf(const EncodedList& file) {
+  std::size_t size = 0;
+  for (const std::string& piece : file.pieces) {
+    size += piece.size();
+  }
+  return size;
+}
+
+std::string Joined(const EncodedList& file) {
+  std::string bytes;
+  bytes.reserve(SizeOf(file));
+  for (const std::string& piece : file.pieces) {
+    bytes += piece;
+  }
+  return bytes;
+}
+
+std::vector<std::string_view> Views(const EncodedList& file) {
+  return {file.pieces.begin(), file.pieces.end()};
+}
 
 EncodedList EncodeList(const std::vector<std::u16string>& entries,
                        const std::vector<std::u16string>& comments) {

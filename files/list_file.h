@@ -36,7 +36,9 @@ inline constexpr std::string_view kLosslessHeader = "#kumomaru csv";
 
 struct EncodedList {
   bool ok = false;
-  std::string bytes;
+  // The file's bytes, in pieces that follow one another: a long list is
+  // encoded a piece a thread, and written so, never copied into one string.
+  std::vector<std::string> pieces;
   ListEncoding encoding = ListEncoding::Cp932;
   // On failure, the 0-based record holding text no encoding can hold, and whether in its comment.
   std::size_t failedRecord = 0;
@@ -50,6 +52,11 @@ struct EncodedList {
 EncodedList EncodeList(const std::vector<std::u16string>& entries,
                        const std::vector<std::u16string>& comments);
 EncodedList EncodeList(const std::vector<ListRecord>& records);
+
+// The size of the file's bytes; the bytes in one string; views of its pieces.
+std::size_t SizeOf(const EncodedList& file);
+std::string Joined(const EncodedList& file);
+std::vector<std::string_view> Views(const EncodedList& file);
 
 enum class ReadStop {
   None,              // every record was read

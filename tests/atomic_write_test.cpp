@@ -23,6 +23,9 @@
 #ifdef _WIN32
 #include "files/spare_name.h"
 #include "platform/win32_api.h"
+// After <windows.h>, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 #else
 #include "tests/child_process.h"
 #endif
@@ -417,6 +420,134 @@ TEST_F(AtomicWrite, AFileWithAnotherHardLinkIsWrittenInPlace) {
   EXPECT_EQ(result.written, IdentityOf(target));
   ASSERT_TRUE(WriteFileAtomically(other, "short").ok);
   EXPECT_EQ(Read(target), "short");
+}
+
+// The links a name of the file has, or 0 when it cannot be opened.
+DWORD LinksOf(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+  }
+  return known ? info.nNumberOfLinks : 0;
+}
+
+// Whether the file's access list is its own, not inherited, with one entry.
+bool OwnersAlone(const fs::path& path) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descriptor, &control, &revision);
+  bool alone = (control & SE_DACL_PROTECTED) != 0 && list != nullptr && list->AceCount == 1;
+  LocalFree(descriptor);
+  return alone;
+}
+
+// Whether an access list given to an open file reads back: Wine 8 takes the
+// call and keeps the file's mode-made list.
+bool AccessListsHold(const fs::path& folder) {
+  fs::path probe = folder / "probe";
+  testing::WriteBytes(probe, "");
+  HANDLE file =
+      CreateFileW(probe.c_str(), READ_CONTROL | WRITE_DAC, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  if (file != INVALID_HANDLE_VALUE &&
+      ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                           &descriptor, nullptr) &&
+      GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted)) {
+    SetSecurityInfo(file, SE_FILE_OBJECT,
+                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                    nullptr, list, nullptr);
+  }
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+  }
+  LocalFree(descriptor);
+  bool hold = OwnersAlone(probe);
+  SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove(probe);
+  return hold;
+}
+
+// The old content is kept by giving the old file the version's name just
+// before the rename: nothing copied, the version one file with one name,
+// its owner's alone. A name taken is never written over; a file with another
+// link keeps its version by the in-place rewrite's copy, moved.
+TEST_F(AtomicWrite, TheOldContentIsKeptAsTheOldFileItself) {
+  fs::path target = folder / "list.kum";
+  fs::path versions = folder / "versions";
+  fs::create_directories(versions);
+  fs::path at = versions / "kept.kum";
+  KeepReport first;
+  ASSERT_TRUE(WriteFileAtomically(target, "first", {at}, first).ok);
+  EXPECT_EQ(first.how, OldKept::None);
+  EXPECT_TRUE(first.reason.empty());
+  EXPECT_FALSE(fs::exists(at));
+
+  std::optional<FileIdentity> old = IdentityOf(target);
+  KeepReport linked;
+  WriteResult second = WriteFileAtomically(target, "second", {at}, linked);
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(linked.how, OldKept::Linked);
+  EXPECT_EQ(Read(at), "first");
+  EXPECT_EQ(Read(target), "second");
+  ASSERT_TRUE(old && IdentityOf(at));
+  EXPECT_EQ(IdentityOf(at)->file, old->file) << "copied, not linked";
+  EXPECT_EQ(LinksOf(at), 1u);
+  EXPECT_EQ(LinksOf(target), 1u);
+  if (AccessListsHold(folder)) {
+    EXPECT_TRUE(OwnersAlone(at));
+  } else {
+    std::fprintf(stderr, "access lists do not read back here: the version's is not checked\n");
+  }
+
+  KeepReport taken;
+  ASSERT_TRUE(WriteFileAtomically(target, "third", {at}, taken).ok);
+  EXPECT_EQ(taken.how, OldKept::None);
+  EXPECT_FALSE(taken.reason.empty());
+  EXPECT_EQ(Read(at), "first");
+  EXPECT_EQ(Read(target), "third");
+
+  fs::path other = folder / "other.kum";
+  ASSERT_TRUE(CreateHardLinkW(other.c_str(), target.c_str(), nullptr));
+  KeepReport moved;
+  ASSERT_TRUE(WriteFileAtomically(target, "fourth", {versions / "moved.kum"}, moved).ok);
+  EXPECT_EQ(moved.how, OldKept::Moved);
+  EXPECT_EQ(Read(versions / "moved.kum"), "third");
+  EXPECT_EQ(Read(other), "fourth");
+  EXPECT_EQ(NamesInFolder(), (std::set<fs::path>{"list.kum", "other.kum", "versions"}));
+}
+
+// A save killed between its link and its rename leaves the file a second name
+// among the versions: the next save removes that name rather than take the
+// file for one with other links and rewrite it, and the version with it.
+TEST_F(AtomicWrite, ALinkThatAKilledSaveLeftIsRemovedByTheNextSave) {
+  fs::path target = folder / "list.kum";
+  fs::path versions = folder / "versions";
+  fs::create_directories(versions);
+  testing::WriteBytes(target, "old");
+  fs::path left = versions / "list 2026-12-21 10-00-00.000 0badc0de.kum";
+  ASSERT_TRUE(CreateHardLinkW(left.c_str(), target.c_str(), nullptr));
+  std::optional<FileIdentity> old = IdentityOf(target);
+  fs::path at = versions / "list 2026-12-21 10-00-01.000 0badc0de.kum";
+  KeepReport kept;
+  ASSERT_TRUE(WriteFileAtomically(target, "new", {at}, kept).ok);
+  EXPECT_EQ(kept.how, OldKept::Linked);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(Read(at), "old");
+  EXPECT_EQ(Read(target), "new");
+  ASSERT_TRUE(old && IdentityOf(target));
+  EXPECT_NE(IdentityOf(target)->file, old->file) << "rewritten in place";
 }
 
 // A temporary a killed save left is removed by the next save of the same

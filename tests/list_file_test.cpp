@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/codepage.h"
@@ -51,9 +52,9 @@ void ExpectRead(const ReadCase& c, const DecodedList& read) {
 TEST(ListFile, WritesTheRecordByteForByte) {
   EncodedList file = EncodeList({{u"abc", u""}});
   ASSERT_TRUE(file.ok);
-  EXPECT_EQ(file.bytes, "\x22\x61\x62\x63\x22\x2C\x22\x22\x2C\x31\x0D\x0A");
+  EXPECT_EQ(Joined(file), "\x22\x61\x62\x63\x22\x2C\x22\x22\x2C\x31\x0D\x0A");
   EXPECT_EQ(file.encoding, ListEncoding::Cp932);
-  DecodedList read = DecodeList(file.bytes);
+  DecodedList read = DecodeList(Joined(file));
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read.records, (Records{{u"abc", u""}}));
 }
@@ -61,7 +62,7 @@ TEST(ListFile, WritesTheRecordByteForByte) {
 TEST(ListFile, EmptyListIsAnEmptyFileAndBack) {
   EncodedList file = EncodeList({});
   ASSERT_TRUE(file.ok);
-  EXPECT_EQ(file.bytes, "");
+  EXPECT_EQ(Joined(file), "");
   DecodedList read = DecodeList("");
   EXPECT_TRUE(read.ok());
   EXPECT_TRUE(read.records.empty());
@@ -72,7 +73,7 @@ TEST(ListFile, NumbersEveryRecordByPosition) {
   for (int i = 0; i < 12; ++i) {
     records.push_back({u"e", u""});
   }
-  std::string bytes = EncodeList(records).bytes;
+  std::string bytes = Joined(EncodeList(records));
   EXPECT_NE(bytes.find("\"e\",\"\",9\r\n\"e\",\"\",10\r\n"), std::string::npos);
   EXPECT_TRUE(bytes.ends_with("\"e\",\"\",12\r\n"));
 }
@@ -122,9 +123,9 @@ TEST(ListFile, EveryKindOfTextReadsBackExactly) {
     EncodedList file = EncodeList(c.records);
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.encoding, c.encoding);
-    EXPECT_EQ(file.bytes.starts_with("\xEF\xBB\xBF#kumomaru csv\r\n"),
+    EXPECT_EQ(Joined(file).starts_with("\xEF\xBB\xBF#kumomaru csv\r\n"),
               c.encoding == ListEncoding::Lossless);
-    DecodedList read = DecodeList(file.bytes);
+    DecodedList read = DecodeList(Joined(file));
     EXPECT_TRUE(read.ok()) << static_cast<int>(read.stop) << " at " << read.stopOffset;
     EXPECT_EQ(read.encoding, c.encoding);
     EXPECT_EQ(read.records, c.records);
@@ -134,7 +135,7 @@ TEST(ListFile, EveryKindOfTextReadsBackExactly) {
 TEST(ListFile, OneTextOutsideTheCodePageMakesTheWholeFileLossless) {
   EncodedList file = EncodeList({{u"あ", u"say \"hi\""}, {u"\u2212", u""}});
   ASSERT_TRUE(file.ok);
-  EXPECT_EQ(file.bytes,
+  EXPECT_EQ(Joined(file),
             "\xEF\xBB\xBF#kumomaru csv\r\n"
             "\"\xE3\x81\x82\",\"say \"\"hi\"\"\",1\r\n\"\xE2\x88\x92\",\"\",2\r\n");
 }
@@ -162,12 +163,12 @@ TEST(ListFile, QuotesThePlainFormWouldMisreadComeBackWhole) {
     EncodedList file = EncodeList(c.records);
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.encoding, ListEncoding::Lossless);
-    DecodedList read = DecodeList(file.bytes);
+    DecodedList read = DecodeList(Joined(file));
     EXPECT_TRUE(read.ok()) << static_cast<int>(read.stop) << " at " << read.stopOffset;
     EXPECT_EQ(read.encoding, ListEncoding::Lossless);
     EXPECT_EQ(read.records, c.records);
   }
-  EXPECT_EQ(EncodeList({{u"a\",\"b", u"c"}}).bytes,
+  EXPECT_EQ(Joined(EncodeList({{u"a\",\"b", u"c"}})),
             "\xEF\xBB\xBF#kumomaru csv\r\n\"a\"\",\"\"b\",\"c\",1\r\n");
 }
 
@@ -183,14 +184,67 @@ TEST(ListFile, QuotesThePlainFormCarriesStayPlain) {
     EncodedList file = EncodeList(records);
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(file.encoding, ListEncoding::Cp932);
-    EXPECT_EQ(file.bytes, FormatWriter({{EncodeCp932(records[0].entry).bytes,
-                                         EncodeCp932(records[0].comment).bytes}}));
-    EXPECT_EQ(DecodeList(file.bytes).records, records);
+    EXPECT_EQ(Joined(file), FormatWriter({{EncodeCp932(records[0].entry).bytes,
+                                           EncodeCp932(records[0].comment).bytes}}));
+    EXPECT_EQ(DecodeList(Joined(file)).records, records);
   }
 }
 
 // An unpaired surrogate is no character of any encoding: the save is refused,
 // naming the record and the field that hold it.
+// A long list is encoded a piece a thread: whatever one record far from the
+// first holds decides the form of the whole file, as it would in one piece.
+TEST(ListFile, ALongListInPiecesIsTheFileOnePieceWouldBe) {
+  // Enough text for four pieces: 40,000 records of 30 units each.
+  constexpr std::size_t kCount = 40000;
+  auto list = [](std::u16string entry) {
+    Records records(kCount, {entry, u"コメント、二行目はなし"});
+    return records;
+  };
+  struct Case {
+    const char* name;
+    Records records;
+    ListEncoding encoding;
+  };
+  std::vector<Case> cases = {
+      {"code page text throughout", list(u"取引先の担当者メールアドレス一覧表"),
+       ListEncoding::Cp932},
+      {"a character the code page lacks in the last record",
+       list(u"取引先の担当者メールアドレス一覧表"), ListEncoding::Lossless},
+      {"a misread quote in the last record", list(u"取引先の担当者メールアドレス一覧表"),
+       ListEncoding::Lossless},
+      // ﾂｱ is C2 B1 in the code page, which is ± in UTF-8.
+      {"bytes that pass for UTF-8 throughout", {}, ListEncoding::Lossless},
+      {"bytes that pass for UTF-8 but in the last record", {}, ListEncoding::Cp932},
+  };
+  cases[1].records.back().entry = u"波ダッシュ〜";
+  cases[2].records.back().comment = u"終わり\",12\r\nの後";
+  cases[3].records = Records(kCount, {u"ﾂｱﾂｱﾂｱﾂｱﾂｱ abcdefghijklmno", u"ﾂｱ 0123456789"});
+  cases[4].records = cases[3].records;
+  cases[4].records.back().comment = u"かな";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodedList file = EncodeList(c.records);
+    ASSERT_TRUE(file.ok);
+    EXPECT_EQ(file.encoding, c.encoding);
+    std::string bytes = Joined(file);
+    EXPECT_EQ(SizeOf(file), bytes.size());
+    if (c.encoding == ListEncoding::Cp932) {
+      std::vector<std::pair<std::string, std::string>> expected;
+      for (const ListRecord& r : c.records) {
+        expected.emplace_back(EncodeCp932(r.entry).bytes, EncodeCp932(r.comment).bytes);
+      }
+      EXPECT_TRUE(bytes == FormatWriter(expected));
+      if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(file.pieces.size(), 1u);
+      }
+    }
+    DecodedList read = DecodeList(bytes);
+    EXPECT_EQ(read.encoding, c.encoding);
+    EXPECT_TRUE(read.records == c.records);
+  }
+}
+
 TEST(ListFile, TextNoEncodingHoldsIsRefusedNotReplaced) {
   const std::u16string lone(1, char16_t(0xD800));
   struct Case {
@@ -208,7 +262,7 @@ TEST(ListFile, TextNoEncodingHoldsIsRefusedNotReplaced) {
     EXPECT_FALSE(file.ok);
     EXPECT_EQ(file.failedRecord, c.record);
     EXPECT_EQ(file.failedInComment, c.inComment);
-    EXPECT_TRUE(file.bytes.empty());
+    EXPECT_TRUE(file.pieces.empty());
   }
 }
 
@@ -278,7 +332,7 @@ TEST(ListFile, FilesOfAFormatWriterReadTheSame) {
     EXPECT_TRUE(read.ok());
     EXPECT_EQ(read.encoding, ListEncoding::Cp932);
     EXPECT_EQ(read.records, c.records);
-    EXPECT_EQ(EncodeList(c.records).bytes, file);
+    EXPECT_EQ(Joined(EncodeList(c.records)), file);
   }
 }
 

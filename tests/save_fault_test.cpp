@@ -63,7 +63,7 @@ std::string FileOf(const Document& doc) {
   for (std::size_t i = 0; i < doc.items.size(); ++i) {
     records.push_back({doc.items[i], doc.komento[i]});
   }
-  return EncodeList(records).bytes;
+  return Joined(EncodeList(records));
 }
 
 #ifndef _WIN32

@@ -58,7 +58,11 @@ class BenchPlatform : public win32::Win32Platform {
     return Answer::Ok;
   }
   void ShowMainWindow(bool) override {}
+  fs::path KeptFolder(Kept what) override {
+    return keepVersions || what != Kept::Versions ? Win32Platform::KeptFolder(what) : fs::path();
+  }
   int messages = 0;
+  bool keepVersions = true;
 };
 
 std::string ReadAll(const std::wstring& file) {
@@ -118,6 +122,17 @@ bool FilesBench(const std::wstring& scratch, int runs) {
     double decode = MedianMs(runs, [&] { DecodeWhole(bytes, wide); });
     double save = MedianMs(runs, [&] { Save(app.doc, app.dialog, ui); });
     double write = MedianMs(runs, [&] { WriteFlushed(floorFile, bytes); });
+    ui.keepVersions = false;
+    double unkept = MedianMs(runs, [&] { Save(app.doc, app.dialog, ui); });
+    ui.keepVersions = true;
+    // What keeping a version asks of the disk: the bytes written to a new
+    // file while the old ones stay, rather than over the blocks just freed.
+    int fresh = 0;
+    double writeNew =
+        MedianMs(runs, [&] { WriteFlushed(floorFile + L"." + std::to_wstring(fresh++), bytes); });
+    for (int i = 0; i < fresh; ++i) {
+      DeleteFileW((floorFile + L"." + std::to_wstring(i)).c_str());
+    }
     // Their parts, to see where the time goes.
     double encode = MedianMs(runs, [&] { EncodeList(app.doc.items, app.doc.komento); });
     double replace = MedianMs(runs, [&] { WriteFileAtomically(file, bytes); });
@@ -135,8 +150,12 @@ bool FilesBench(const std::wstring& scratch, int runs) {
         whole ? "" : " (FAILED: the list did not come back whole)");
     std::printf(
         "          of which: read %.1f ms, decode %.1f ms, the list filled %.1f ms; encode %.1f "
-        "ms, the atomic write %.1f ms\n",
-        read, decodeList, fill, encode, replace);
+        "ms, the atomic write %.1f ms\n"
+        "          Save keeping no version %.1f ms = %.2fx; a new file written and flushed while "
+        "the "
+        "old stay %.1f ms, Save / that = %.2fx\n",
+        read, decodeList, fill, encode, replace, unkept, write > 0 ? unkept / write : 0, writeNew,
+        writeNew > 0 ? save / writeNew : 0);
     ok = ok && whole;
     DeleteFileW(file.c_str());
     DeleteFileW(floorFile.c_str());

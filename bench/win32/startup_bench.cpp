@@ -72,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
   // opened through the real dialog.
   const int entries = 32767;
   kumo::Document sample = kumo::bench::SampleList(entries);
-  std::string sampleBytes = kumo::EncodeList(sample.items, sample.komento).bytes;
+  std::string sampleBytes = kumo::Joined(kumo::EncodeList(sample.items, sample.komento));
   double decode = 0;
   {
     std::wstring wide(sampleBytes.size(), L'\0');

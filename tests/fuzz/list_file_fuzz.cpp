@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   EncodedList written = EncodeList(read.records);
   Require(written.ok, "records that were read cannot be written");
-  DecodedList again = DecodeList(written.bytes);
+  DecodedList again = DecodeList(Joined(written));
   Require(again.ok(), "a written file does not read");
   Require(again.records == read.records, "a written file reads back different records");
 

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(written.ok, "texts without an unpaired surrogate were refused");
 
-  DecodedList read = DecodeList(written.bytes);
+  DecodedList read = DecodeList(Joined(written));
   Require(read.ok(), "a written file does not read");
   Require(read.encoding == written.encoding, "the file reads in another form than written");
   Require(read.records == records, "a written file reads back different texts");
@@ -112,6 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require((written.encoding == ListEncoding::Cp932) == plainCarries,
           plainCarries ? "the lossless form was used where the plain one carries the texts"
                        : "the plain form was used where it does not carry the texts");
-  Require(!plainCarries || written.bytes == raw, "the plain form differs from the format's bytes");
+  Require(!plainCarries || Joined(written) == raw, "the plain form differs from the format's bytes");
   return 0;
 }
