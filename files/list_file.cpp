@@ -118,7 +118,9 @@ void PlainPieceOf(std::size_t first, std::size_t last, std::size_t largest, Text
   piece.invalidUtf8 = piece.nonAscii && !IsValidUtf8(std::string_view(out).substr(firstNonAscii));
 }
 
-// Below this many UTF-16 units a second thread costs more than it saves.
+// Below this many UTF-16 units, or bytes of a file read, a second thread
+// costs more than it saves.
+constexpr std::size_t kBytesPerThread = std::size_t{1} << 19;
 constexpr std::size_t kUnitsPerThread = std::size_t{1} << 18;
 
 // The records in the plain form, in pieces made side by side on up to four
@@ -526,16 +528,17 @@ DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
   }
   out.encoding = reader.encoding;
 
-  auto stop = [&out](ReadStop why, std::size_t offset) {
-    out.stop = why;
-    out.stopOffset = offset;
-    out.stopRecord = out.records.size() + 1;
-  };
-
+  // First where each record's texts lie, then their texts, on Linux side by
+  // side on up to four threads for a long file; the earliest fault stops the
+  // read where reading one record after another would have stopped it.
+  std::vector<std::pair<Span, Span>> fields;
+  ReadStop parseStop = ReadStop::None;
+  std::size_t parseOffset = 0;
   while (p < bytes.size()) {
-    if (out.records.size() >= maxRecords) {
-      stop(ReadStop::TooManyRecords, p);
-      return out;
+    if (fields.size() >= maxRecords) {
+      parseStop = ReadStop::TooManyRecords;
+      parseOffset = p;
+      break;
     }
     std::size_t start = p;
     Span entry;
@@ -550,25 +553,70 @@ DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
     if (failure) {
       // Bad bytes before the point of failure are the earlier fault.
       std::size_t invalid = FirstInvalid(reader, {start, failure->offset});
-      if (invalid != kNoError) {
-        stop(ReadStop::InvalidBytes, invalid);
-        return out;
+      parseStop = invalid != kNoError ? ReadStop::InvalidBytes : failure->stop;
+      parseOffset = invalid != kNoError ? invalid : failure->offset;
+      break;
+    }
+    fields.emplace_back(entry, comment);
+  }
+
+  std::size_t count = fields.size();
+  out.records.resize(count);
+#ifdef _WIN32
+  // Each text is an allocation, and Windows' heap takes them one thread at a
+  // time: side by side, the read took twice as long under Wine.
+  std::size_t threads = 1;
+#else
+  std::size_t threads = std::clamp<std::size_t>(
+      bytes.size() / kBytesPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+#endif
+  // The first record whose bytes are no text, and where, for each slice.
+  std::vector<std::pair<std::size_t, std::size_t>> invalid(threads, {count, kNoError});
+  std::atomic<std::size_t> earliest = count;
+  auto decode = [&](std::size_t t) {
+    Reader own;
+    own.bytes = reader.bytes;
+    own.encoding = reader.encoding;
+    for (std::size_t i = count * t / threads; i < count * (t + 1) / threads; ++i) {
+      if (i > earliest.load(std::memory_order_relaxed)) {
+        return;  // a fault before this slice ends the read there
       }
-      stop(failure->stop, failure->offset);
-      return out;
+      std::size_t error = kNoError;
+      out.records[i].entry = FieldText(own, fields[i].first, error);
+      if (error == kNoError) {
+        out.records[i].comment = FieldText(own, fields[i].second, error);
+      }
+      if (error != kNoError) {
+        invalid[t] = {i, error};
+        std::size_t seen = earliest.load();
+        while (i < seen && !earliest.compare_exchange_weak(seen, i)) {
+        }
+        return;
+      }
     }
-    std::size_t invalid = kNoError;
-    std::u16string entryText = FieldText(reader, entry, invalid);
-    if (invalid != kNoError) {
-      stop(ReadStop::InvalidBytes, invalid);
-      return out;
+  };
+  std::vector<std::thread> running;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      running.emplace_back(decode, t);
+    } catch (const std::system_error&) {
+      decode(t);  // no thread to be had: read here instead
     }
-    std::u16string commentText = FieldText(reader, comment, invalid);
-    if (invalid != kNoError) {
-      stop(ReadStop::InvalidBytes, invalid);
-      return out;
-    }
-    out.records.push_back({std::move(entryText), std::move(commentText)});
+  }
+  decode(0);
+  for (std::thread& thread : running) {
+    thread.join();
+  }
+  auto first = std::min_element(invalid.begin(), invalid.end());
+  if (first->first < count) {
+    out.records.resize(first->first);
+    parseStop = ReadStop::InvalidBytes;
+    parseOffset = first->second;
+  }
+  out.stop = parseStop;
+  if (parseStop != ReadStop::None) {
+    out.stopOffset = parseOffset;
+    out.stopRecord = out.records.size() + 1;
   }
   return out;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +244,53 @@ TEST(ListFile, ALongListInPiecesIsTheFileOnePieceWouldBe) {
     DecodedList read = DecodeList(bytes);
     EXPECT_EQ(read.encoding, c.encoding);
     EXPECT_TRUE(read.records == c.records);
+  }
+}
+
+// A long file's texts are read side by side: the read still stops at the
+// first fault in the file, and keeps every record before it.
+TEST(ListFile, ALongFileReadInSlicesStopsAtItsFirstFault) {
+  constexpr std::size_t kCount = 40000;
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  const std::string entry = EncodeCp932(u"取引先の担当者メールアドレス").bytes;
+  const std::string comment = EncodeCp932(u"コメント\r\n二行目").bytes;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t>
+        badEntries;  // 0-based records whose entry ends in a byte no code starts with
+    std::size_t maxRecords;
+    std::size_t stopsIn;  // 0-based record the read stops in; kCount when it reads all
+    ReadStop stop;
+  };
+  const std::vector<Case> cases = {
+      {"no fault", {}, kAll, kCount, ReadStop::None},
+      {"a bad byte late in the file", {30000}, kAll, 30000, ReadStop::InvalidBytes},
+      {"bad bytes early and late", {35000, 5000}, kAll, 5000, ReadStop::InvalidBytes},
+      {"a bad byte before the largest count", {20000}, 39000, 20000, ReadStop::InvalidBytes},
+      {"the largest count alone", {}, 39000, 39000, ReadStop::TooManyRecords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    std::size_t stopOffset = 0;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      bool bad = std::find(c.badEntries.begin(), c.badEntries.end(), i) != c.badEntries.end();
+      if (i == c.stopsIn) {
+        stopOffset = bytes.size() + (bad ? 1 + entry.size() : 0);
+      }
+      bytes += "\"" + entry + (bad ? "\x80" : "") + "\",\"" + comment + "\"," +
+               std::to_string(i + 1) + "\r\n";
+    }
+    DecodedList read = DecodeList(bytes, c.maxRecords);
+    EXPECT_EQ(read.stop, c.stop);
+    ASSERT_EQ(read.records.size(), c.stopsIn);
+    if (c.stop != ReadStop::None) {
+      EXPECT_EQ(read.stopRecord, c.stopsIn + 1);
+      EXPECT_EQ(read.stopOffset, stopOffset);
+    }
+    for (const ListRecord& record : read.records) {
+      ASSERT_TRUE(record == (ListRecord{u"取引先の担当者メールアドレス", u"コメント\r\n二行目"}));
+    }
   }
 }
 
