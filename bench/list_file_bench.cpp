@@ -215,23 +215,44 @@ void Encode(benchmark::State& state) {
   }
 }
 
+bool WriteFsynced(const fs::path& file, std::string_view rest) {
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  bool ok = fd >= 0;
+  while (ok && !rest.empty()) {
+    ssize_t written = write(fd, rest.data(), rest.size());
+    ok = written > 0;
+    rest.remove_prefix(ok ? static_cast<std::size_t>(written) : rest.size());
+  }
+  ok = ok && fsync(fd) == 0;
+  if (fd >= 0) {
+    close(fd);
+  }
+  return ok;
+}
+
 void WriteAndFsync(benchmark::State& state) {
   const Sample& sample = SampleOf(static_cast<int>(state.range(0)));
   fs::path file = Folder() / "floor.kum";
   for (auto _ : state) {
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string_view rest = sample.bytes;
-    while (!rest.empty()) {
-      ssize_t written = write(fd, rest.data(), rest.size());
-      if (written <= 0) {
-        state.SkipWithError("write failed");
-        break;
-      }
-      rest.remove_prefix(static_cast<std::size_t>(written));
+    if (!WriteFsynced(file, sample.bytes)) {
+      state.SkipWithError("write failed");
     }
-    fsync(fd);
-    close(fd);
   }
+}
+
+// What keeping a version asks of the disk: the bytes written to a new file
+// while the old ones stay, rather than over the blocks the last write freed.
+void WriteNewAndFsync(benchmark::State& state) {
+  const Sample& sample = SampleOf(static_cast<int>(state.range(0)));
+  fs::path folder = Folder() / "fresh";
+  fs::create_directories(folder);
+  int n = 0;
+  for (auto _ : state) {
+    if (!WriteFsynced(folder / (std::to_string(n++) + ".kum"), sample.bytes)) {
+      state.SkipWithError("write failed");
+    }
+  }
+  fs::remove_all(folder);
 }
 
 void Save(benchmark::State& state) {
@@ -303,6 +324,7 @@ BENCHMARK(IcuDecode)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillise
 BENCHMARK(Open)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(Encode)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteAndFsync)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteNewAndFsync)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenLarge)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -351,6 +373,10 @@ int main(int argc, char** argv) {
              "IcuDecode");
   PrintRatio("Save / plain write + fsync of the same bytes (target <= 3x):", "Save",
              "WriteAndFsync");
+  // Save keeps the old file as a version, so its new bytes go to fresh
+  // blocks; on some disks that alone costs several plain writes.
+  PrintRatio("Save / the same bytes written + fsynced to a new file while the old stay:", "Save",
+             "WriteNewAndFsync");
   std::printf("Open of large files (memory within a small multiple of the file's size):\n");
   for (int kind = 0; kind <= 2; ++kind) {
     std::string note = Results().notes["OpenLarge/" + std::to_string(kind)];
