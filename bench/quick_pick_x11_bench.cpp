@@ -409,13 +409,17 @@ struct Figures {
   std::vector<double> mapped, painted, settled;
   std::vector<double> keys;                // every key but the first of every run
   std::vector<std::vector<double>> byKey;  // each key's times over the runs
-  double SlowestKeyMedian() const {
-    double slowest = 0;
-    for (const std::vector<double>& key : byKey) {
-      slowest = std::max(slowest, Median(key));
+  // Which key of kTyped (1 for the second) has the highest median.
+  std::size_t SlowestKey() const {
+    std::size_t slowest = 0;
+    for (std::size_t k = 0; k < byKey.size(); ++k) {
+      if (Median(byKey[k]) > Median(byKey[slowest])) {
+        slowest = k;
+      }
     }
-    return slowest;
+    return slowest + 1;
   }
+  double SlowestKeyMedian() const { return Median(byKey[SlowestKey() - 1]); }
 };
 
 std::optional<Figures> Measure(Screen& s, const fs::path& folder, int records, int runs) {
@@ -570,6 +574,9 @@ int RunBench(bool brief) {
   std::printf("  the slowest key's median: %.2f ms at 10, %.2f ms at 32,767 (%.1fx)\n",
               floor->SlowestKeyMedian(), full->SlowestKeyMedian(),
               full->SlowestKeyMedian() / floor->SlowestKeyMedian());
+  std::size_t slowest = full->SlowestKey();
+  std::printf("  at 32,767 the slowest key is '%c' after \"%.*s\"\n", kTyped[slowest],
+              static_cast<int>(slowest), kTyped.data());
   double open = Median(full->painted);
   double key = full->SlowestKeyMedian();
   std::printf("  at 32,767: hotkey to painted %s 50 ms, the slowest key %s 16 ms\n",
