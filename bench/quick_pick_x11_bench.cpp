@@ -25,9 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,7 +123,7 @@ struct Screen {
   xcb_window_t root = 0;
   xcb_window_t other = 0;  // the window of "another program": this one's own
   std::uint8_t damageEvent = 0;
-  std::map<xcb_window_t, xcb_damage_damage_t> damages;
+  std::set<xcb_window_t> watched;  // the top-level windows with a damage object
 
   xcb_window_t pick = 0;  // the quick pick, once it was mapped
   bool pickMapped = false;
@@ -199,14 +199,14 @@ void Handle(Screen& s, xcb_generic_event_t* event) {
         xcb_change_window_attributes(s.c, created->window, XCB_CW_EVENT_MASK, &mask);
         xcb_damage_damage_t damage = xcb_generate_id(s.c);
         xcb_damage_create(s.c, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-        s.damages[created->window] = damage;
+        s.watched.insert(created->window);
         xcb_flush(s.c);
       }
       break;
     }
     case XCB_MAP_NOTIFY: {
       auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
-      if (mapped->event != mapped->window || !s.damages.contains(mapped->window)) {
+      if (mapped->event != mapped->window || !s.watched.contains(mapped->window)) {
         break;
       }
       if (s.pick == 0) {
@@ -236,7 +236,7 @@ void Handle(Screen& s, xcb_generic_event_t* event) {
     }
     case XCB_DESTROY_NOTIFY: {
       auto* destroyed = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-      s.damages.erase(destroyed->window);
+      s.watched.erase(destroyed->window);
       if (destroyed->window == s.pick) {
         s.pick = 0;
         s.pickMapped = false;
@@ -274,21 +274,28 @@ void Pause(Screen& s, int ms) {
       s, [] { return false; }, std::chrono::milliseconds(ms));
 }
 
+// The first keycode that gives keysym without Shift; the server's keyboard
+// map is read once, so that no key pressed in a timing waits for it.
 std::uint8_t Keycode(Screen& s, std::uint32_t keysym) {
+  static std::vector<xcb_keysym_t> syms;
+  static int per = 0;
   const xcb_setup_t* setup = xcb_get_setup(s.c);
   std::uint8_t first = setup->min_keycode;
   int count = setup->max_keycode - first + 1;
-  Reply<xcb_get_keyboard_mapping_reply_t> map(
-      xcb_get_keyboard_mapping_reply(
-          s.c, xcb_get_keyboard_mapping(s.c, first, static_cast<std::uint8_t>(count)), nullptr),
-      &std::free);
-  if (!map) {
-    return 0;
+  if (syms.empty()) {
+    Reply<xcb_get_keyboard_mapping_reply_t> map(
+        xcb_get_keyboard_mapping_reply(
+            s.c, xcb_get_keyboard_mapping(s.c, first, static_cast<std::uint8_t>(count)), nullptr),
+        &std::free);
+    if (!map) {
+      return 0;
+    }
+    const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(map.get());
+    syms.assign(all, all + xcb_get_keyboard_mapping_keysyms_length(map.get()));
+    per = map->keysyms_per_keycode;
   }
-  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-  int per = map->keysyms_per_keycode;
-  for (int i = 0; i < count; ++i) {
-    if (per > 0 && syms[i * per] == keysym) {
+  for (int i = 0; per > 0 && i < count && (i + 1) * per <= static_cast<int>(syms.size()); ++i) {
+    if (syms[static_cast<std::size_t>(i * per)] == keysym) {
       return static_cast<std::uint8_t>(first + i);
     }
   }
@@ -375,7 +382,7 @@ std::optional<Run> OneRun(Screen& s) {
   run.painted = Ms(*s.paintedAt - start);
   // It paints again once it has the focus (the active palette, the cursor).
   Pause(s, 150);
-  run.settled = Ms(*s.lastDrawnAt - start);
+  run.settled = Ms(s.lastDrawnAt.value_or(*s.paintedAt) - start);
   for (char c : kTyped) {
     s.Mark();
     start = Clock::now();
@@ -541,7 +548,13 @@ int RunBench(bool brief) {
     return 1;
   }
   fs::path folder = made;
-  fs::copy_file(KUMO_PROGRAM, folder / "kumomaru");
+  std::error_code copied;
+  fs::copy_file(KUMO_PROGRAM, folder / "kumomaru", copied);
+  if (copied) {
+    std::fprintf(stderr, "cannot copy %s: %s\n", KUMO_PROGRAM, copied.message().c_str());
+    fs::remove_all(folder);
+    return 1;
+  }
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
     setenv(name, (folder / name).c_str(), 1);
   }
