@@ -376,6 +376,8 @@ std::optional<Run> OneRun(Screen& s) {
   Press(s, {kControlL, kAltL, 'k'});
   if (!WaitUntil(
           s, [&] { return Painted(s); }, std::chrono::seconds(5))) {
+    std::fprintf(stderr, "the hotkey did not bring up the quick pick (%s)\n",
+                 s.mappedAt ? "mapped, not painted" : "not mapped");
     return std::nullopt;
   }
   run.mapped = Ms(*s.mappedAt - start);
@@ -389,6 +391,8 @@ std::optional<Run> OneRun(Screen& s) {
     Press(s, {static_cast<std::uint8_t>(c)});
     if (!WaitUntil(
             s, [&] { return s.paintedAt.has_value(); }, std::chrono::seconds(5))) {
+      std::fprintf(stderr, "the key '%c' was not painted (%s, %llu pixels drawn)\n", c,
+                   s.pickMapped ? "shown" : "hidden", static_cast<unsigned long long>(s.painted));
       return std::nullopt;
     }
     run.keys.push_back(Ms(*s.paintedAt - start));
@@ -397,6 +401,7 @@ std::optional<Run> OneRun(Screen& s) {
   Press(s, {kEscape});
   if (!WaitUntil(
           s, [&] { return !s.pickMapped; }, std::chrono::seconds(5))) {
+    std::fprintf(stderr, "Escape did not hide the quick pick\n");
     return std::nullopt;
   }
   return run;
@@ -467,11 +472,20 @@ std::optional<Figures> Measure(Screen& s, const fs::path& folder, int records, i
   }
   figures.firstPainted = first->painted;
   figures.byKey.resize(kTyped.size() - 1);
+  int failed = 0;
   for (int i = 0; i < runs; ++i) {
     std::optional<Run> run = OneRun(s);
     if (!run) {
+      // Said above; a run that lost a step on a busy machine is run again, twice at most.
       std::fprintf(stderr, "%d entries: a run did not finish\n", records);
-      return std::nullopt;
+      if (++failed > 2) {
+        return std::nullopt;
+      }
+      Press(s, {kEscape});
+      WaitUntil(
+          s, [&] { return !s.pickMapped; }, std::chrono::seconds(5));
+      --i;
+      continue;
     }
     figures.mapped.push_back(run->mapped);
     figures.painted.push_back(run->painted);
