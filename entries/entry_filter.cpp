@@ -63,7 +63,7 @@ bool Holds(const Document& doc, Position pos, Finders& finders) {
 
 // Below this many candidates a thread costs more than it saves.
 constexpr std::size_t kPerThread = 2048;
-constexpr unsigned kMostThreads = 4;
+constexpr unsigned kMostThreads = 8;
 
 // The candidates that hold every word, in their order. The candidate at i is
 // candidate(i). A long list is cut into slices searched at once, each with

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "tests/gui/gui_support.h"
+#include "window/qt/elided_text.h"
 
 namespace kumo::gui {
 
@@ -161,6 +162,29 @@ class QuickPickTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ﾊﾟｽﾜｰﾄﾞ"));
     QVERIFY(!Pick().isVisible());
     QCOMPARE(program->window.cmb1->currentIndex(), 3);
+  }
+
+  // A row cuts its texts as Qt's own eliding does, at every width: letters
+  // narrower than the font's average, surrogate pairs, combining and voiced marks.
+  void rowsCutTextsAsElidedTextDoes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("short") << QStringLiteral("gamma");
+    QTest::newRow("long ASCII") << QString(300, u'a');
+    QTest::newRow("narrow letters") << QString(400, u'i');
+    QTest::newRow("Japanese and ASCII")
+        << QStringLiteral("請求書 PDF を送付済み。担当者：山田さん、電話番号は 03-1234-5678、")
+               .repeated(6);
+    QTest::newRow("surrogate pairs") << QStringLiteral("\U0001F600x\U0001F4CB").repeated(60);
+    QTest::newRow("combining and voiced marks") << QStringLiteral("か\u3099ﾊﾟe\u0301").repeated(50);
+  }
+  void rowsCutTextsAsElidedTextDoes() {
+    QFETCH(QString, text);
+    QFontMetrics metrics(Pick().list->font());
+    for (int width : {0, 8, 40, 150, 301, 500, 4000}) {
+      QCOMPARE(qt::ElidedText(metrics, text, width),
+               metrics.elidedText(text, Qt::ElideRight, width));
+    }
   }
 };
 

@@ -1,6 +1,7 @@
 #include "window/qt/quick_pick.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QCursor>
 #include <QFocusEvent>
@@ -12,6 +13,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "window/qt/elided_text.h"
 #include "window/qt/frmkumomaru.h"
 #include "window/qt/qt_platform.h"
 #include "window/quick_pick.h"
@@ -68,7 +71,39 @@ std::optional<QuickPickKey> KeyOf(const QKeyEvent& key) {
   }
 }
 
-// The entry, then its comment's first line dimmed, on one line.
+// A text cut to a width, laid out once.
+struct Fitted {
+  QStaticText text;
+  int width = 0;  // its advance
+};
+
+struct FitKey {
+  QString text;
+  int width = 0;
+  bool operator==(const FitKey&) const = default;
+};
+
+std::size_t qHash(const FitKey& key, std::size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.width);
+}
+
+// text on one line: a tab, a line or paragraph break, and U+009C (which
+// drawText takes for the start of another text) each shown as a space.
+QString OneLine(QString text) {
+  for (QChar& c : text) {
+    char16_t u = c.unicode();
+    if (u == u'\t' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x9C || u == 0x2028 ||
+        u == 0x2029) {
+      c = u' ';
+    }
+  }
+  return text;
+}
+
+// The entry, then its comment's first line dimmed, on one line. Every key
+// typed repaints every row shown, and most of them were shown at the key
+// before: their texts are kept cut and laid out, since laying out a line of
+// Japanese with its fallback fonts is most of what a row's paint costs.
 class RowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -90,22 +125,47 @@ class RowDelegate : public QStyledItemDelegate {
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     QColor dim = text;
     dim.setAlphaF(0.55f);
-    QString entry = index.data(Qt::DisplayRole).toString();
+    if (option.font != font_) {
+      fitted_.clear();
+      font_ = option.font;
+    }
     QFontMetrics metrics(option.font);
-    QString shownEntry = metrics.elidedText(entry, Qt::ElideRight, area.width() * 3 / 5);
+    // As drawText centres one line in the row.
+    int top = area.top() + (area.height() - metrics.height()) / 2;
+    Fitted entry = Fit(metrics, index.data(Qt::DisplayRole).toString(), area.width() * 3 / 5);
     painter->save();
     painter->setFont(option.font);
     painter->setPen(text);
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownEntry);
-    int used = metrics.horizontalAdvance(shownEntry) + 16;
+    painter->drawStaticText(area.left(), top, entry.text);
+    int used = entry.width + 16;
     if (!comment.isEmpty() && used < area.width()) {
-      QRect rest = area.adjusted(used, 0, 0, 0);
       painter->setPen(dim);
-      painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        metrics.elidedText(comment, Qt::ElideRight, rest.width()));
+      painter->drawStaticText(area.left() + used, top,
+                              Fit(metrics, comment, area.width() - used).text);
     }
     painter->restore();
   }
+
+ private:
+  // Enough for the rows of a few screens.
+  static constexpr int kKept = 256;
+
+  Fitted Fit(const QFontMetrics& metrics, const QString& text, int width) const {
+    FitKey key{text, width};
+    if (const Fitted* kept = fitted_.object(key)) {
+      return *kept;
+    }
+    QString shown = ElidedText(metrics, OneLine(text), width);
+    auto* fitted = new Fitted{QStaticText(shown), metrics.horizontalAdvance(shown)};
+    fitted->text.setTextFormat(Qt::PlainText);
+    fitted->text.prepare(QTransform(), font_);
+    Fitted copy = *fitted;
+    fitted_.insert(std::move(key), fitted);
+    return copy;
+  }
+
+  mutable QCache<FitKey, Fitted> fitted_{kKept};
+  mutable QFont font_;
 };
 
 }  // namespace
