@@ -437,7 +437,7 @@ struct Figures {
 std::optional<Figures> Measure(Screen& s, const fs::path& folder, int records, int runs) {
   fs::path list = folder / ("sample-" + std::to_string(records) + ".kum");
   Document sample = SampleList(records);
-  std::string bytes = EncodeList(sample.items, sample.komento).bytes;
+  std::string bytes = Joined(EncodeList(sample.items, sample.komento));
   std::ofstream(list, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   Child program;
