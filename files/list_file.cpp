@@ -63,6 +63,24 @@ bool CommentMisreads(std::string_view field) {
   return false;
 }
 
+// Runs work(0) to work(count - 1) at once: the first here, each other on a
+// thread of its own, or here too when no thread is to be had.
+template <typename Work>
+void SideBySide(std::size_t count, Work work) {
+  std::vector<std::thread> running;
+  for (std::size_t t = 1; t < count; ++t) {
+    try {
+      running.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      work(t);
+    }
+  }
+  work(0);
+  for (std::thread& thread : running) {
+    thread.join();
+  }
+}
+
 // One run of records in the plain form, made on a thread of its own for a long list.
 struct PlainPiece {
   bool ok = true;            // every text has its code and reads back where it stands
@@ -154,18 +172,7 @@ bool PlainFile(std::size_t count, TextAt textAt, std::vector<std::string>& piece
       stop = true;
     }
   };
-  std::vector<std::thread> running;
-  for (std::size_t t = 1; t < threads; ++t) {
-    try {
-      running.emplace_back(make, t);
-    } catch (const std::system_error&) {
-      make(t);  // no thread to be had: made here instead
-    }
-  }
-  make(0);
-  for (std::thread& thread : running) {
-    thread.join();
-  }
+  SideBySide(threads, make);
   // The reader takes well-formed UTF-8 as UTF-8, so such bytes would come back
   // as other text (half-width ﾂｱ is C2 B1, which is ±): the whole file is
   // UTF-8 only when each piece is.
@@ -595,18 +602,7 @@ DecodedList DecodeList(std::string_view bytes, std::size_t maxRecords) {
       }
     }
   };
-  std::vector<std::thread> running;
-  for (std::size_t t = 1; t < threads; ++t) {
-    try {
-      running.emplace_back(decode, t);
-    } catch (const std::system_error&) {
-      decode(t);  // no thread to be had: read here instead
-    }
-  }
-  decode(0);
-  for (std::thread& thread : running) {
-    thread.join();
-  }
+  SideBySide(threads, decode);
   auto first = std::min_element(invalid.begin(), invalid.end());
   if (first->first < count) {
     out.records.resize(first->first);
