@@ -76,18 +76,35 @@ int PageRows(const QuickPickWindow& quick) {
   return std::max(1, static_cast<int>(client.bottom) / std::max(row, 1));
 }
 
+// Hands the filter box's text to the core as the committed filter.
+void ReportFilter(QuickPickWindow& quick) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(quick.filter)), L'\0');
+  GetWindowTextW(quick.filter, text.data(), static_cast<int>(text.size() + 1));
+  OnQuickPickFilterChanged(
+      *quick.app, std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
 // The filter box: the list's keys go to the core; an input method's
 // composition is reported, and while it lasts every key is the input method's.
+// An edit box may hold the text being composed as its own (Wine's does), so
+// while a composition lasts the box's changes are not the filter's; when it
+// ends, the result is in the box (a cancelled one has left it) and the box's
+// text is reported.
 LRESULT CALLBACK FilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* quick = reinterpret_cast<QuickPickWindow*>(data);
   if (quick->app != nullptr) {
     switch (msg) {
       case WM_IME_STARTCOMPOSITION:
+        quick->composing = true;
         OnQuickPickComposition(*quick->app, true);
         break;
-      case WM_IME_ENDCOMPOSITION:
+      case WM_IME_ENDCOMPOSITION: {
+        LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        quick->composing = false;
         OnQuickPickComposition(*quick->app, false);
-        break;
+        ReportFilter(*quick);
+        return result;
+      }
       case WM_KEYDOWN:
         if (std::optional<QuickPickKey> key = KeyOf(wp)) {
           if (OnQuickPickKey(*quick->app, *key, PageRows(*quick))) {
@@ -195,12 +212,9 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_COMMAND:
-      if (LOWORD(wp) == kFilterId && HIWORD(wp) == EN_CHANGE && !quick->settingText) {
-        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(quick->filter)), L'\0');
-        GetWindowTextW(quick->filter, text.data(), static_cast<int>(text.size() + 1));
-        OnQuickPickFilterChanged(
-            *quick->app,
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+      if (LOWORD(wp) == kFilterId && HIWORD(wp) == EN_CHANGE && !quick->settingText &&
+          !quick->composing) {
+        ReportFilter(*quick);
       } else if (LOWORD(wp) == kPasteId && HIWORD(wp) == BN_CLICKED) {
         OnQuickPickPasteClicked(*quick->app);
         SetFocus(quick->filter);
@@ -305,6 +319,7 @@ void Win32Platform::ShowQuickPick() {
   // Nothing of the last closing may take the focus from this opening.
   KillTimer(quick.hwnd, kFocusTimer);
   quick.previous = GetForegroundWindow();
+  quick.composing = false;
   quick.settingText = true;
   SetWindowTextW(quick.filter, L"");
   quick.settingText = false;
