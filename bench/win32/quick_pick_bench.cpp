@@ -72,7 +72,7 @@ double UntilPainted(HWND quick, HWND filter, HWND list, const std::wstring& text
   return -1;
 }
 
-// Keys through the system's input queue at once; remote's helpers wait after each.
+// Keys through the system's input queue at once; remote::Key and its kin wait after each.
 void Press(const std::vector<WORD>& modifiers, WORD vk) {
   std::vector<INPUT> inputs;
   auto add = [&](WORD key, bool up) {
@@ -120,6 +120,7 @@ double Slowest(const std::vector<double>& values) {
 struct Times {
   std::vector<double> open;  // the hotkey to the quick pick painted
   std::vector<double> key;   // one more character to the list painted
+  double filter = 0;         // of which the core's filter, timed in this process
   bool ok = true;
 };
 
@@ -148,6 +149,18 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
   };
   int narrowedRows = rowsOf(kNarrowed);
   int moreRows = rowsOf(kNarrowed + kMore);
+  // The same code the program runs for that character: where its time goes.
+  std::vector<double> filterTimes;
+  for (int i = 0; i < 9; ++i) {
+    rowsOf(kNarrowed);
+    std::wstring more = kNarrowed + kMore;
+    double start = Now();
+    kumo::ApplyFilter(
+        filter, sample,
+        std::u16string_view(reinterpret_cast<const char16_t*>(more.data()), more.size()));
+    filterTimes.push_back(Now() - start);
+  }
+  times.filter = Median(filterTimes);
 
   remote::Target target;
   if (!remote::Launch(target, exe, L"frmkumomaru", L"\"" + file + L"\"")) {
@@ -254,5 +267,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   line("hotkey to the quick pick painted", floor.open, large.open, 50);
   line("one more character to the list painted", floor.key, large.key, 16);
+  printf("  of which the core's filter (the same code, in this process): %.2f ms and %.2f ms\n",
+         floor.filter, large.filter);
   return 0;
 }

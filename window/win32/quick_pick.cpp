@@ -148,17 +148,16 @@ void DrawRow(const QuickPickWindow& quick, const DRAWITEMSTRUCT& draw) {
   RECT entryArea = area;
   entryArea.right = area.left + (area.right - area.left) * 3 / 5;
   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-  std::wstring entryText(Wide(std::u16string(entry).c_str()));
-  RECT measured = entryArea;
-  DrawTextW(draw.hDC, entryText.c_str(), static_cast<int>(entryText.size()), &measured,
-            format | DT_CALCRECT);
-  DrawTextW(draw.hDC, entryText.c_str(), static_cast<int>(entryText.size()), &entryArea, format);
+  // Drawn from the document's own texts, by length: a row copies nothing.
+  auto entryLength = static_cast<int>(entry.size());
+  SIZE extent = {};
+  GetTextExtentPoint32W(draw.hDC, Wide(entry.data()), entryLength, &extent);
+  DrawTextW(draw.hDC, Wide(entry.data()), entryLength, &entryArea, format);
   RECT rest = area;
-  rest.left = std::min(measured.right, entryArea.right) + 16;
+  rest.left = std::min(area.left + extent.cx, entryArea.right) + 16;
   if (!comment.empty() && rest.left < rest.right) {
     SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
-    std::wstring commentText(Wide(std::u16string(comment).c_str()));
-    DrawTextW(draw.hDC, commentText.c_str(), static_cast<int>(commentText.size()), &rest, format);
+    DrawTextW(draw.hDC, Wide(comment.data()), static_cast<int>(comment.size()), &rest, format);
   }
   SelectObject(draw.hDC, old);
 }
@@ -362,9 +361,13 @@ void Win32Platform::ShowQuickPickRows(const std::vector<std::u16string>& items,
   quick.shownItems = &items;
   quick.shownComments = &comments;
   quick.shownRows = &rows;
-  SendMessageW(quick.list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(quick.list, LB_SETCOUNT, rows.size(), 0);
-  SendMessageW(quick.list, WM_SETREDRAW, TRUE, 0);
+  // A count set anew redraws the list's scroll bar at once, some 3 ms under
+  // Wine: a keystroke that leaves as many rows sets none.
+  if (static_cast<std::size_t>(SendMessageW(quick.list, LB_GETCOUNT, 0, 0)) != rows.size()) {
+    SendMessageW(quick.list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(quick.list, LB_SETCOUNT, rows.size(), 0);
+    SendMessageW(quick.list, WM_SETREDRAW, TRUE, 0);
+  }
   InvalidateRect(quick.list, nullptr, TRUE);
 }
 
