@@ -48,7 +48,7 @@ bool NothingToPaint(HWND quick) {
                       [](HWND hwnd) { return GetUpdateRect(hwnd, nullptr, FALSE) != 0; });
 }
 
-// Waits until the quick pick is on the screen, its filter box holds filter
+// Waits until the quick pick is on the screen, its filter box holds text
 // and its list rows rows, and then until it is painted: once the program's
 // thread has answered after that state (so whatever the handler that made it
 // invalidated is in the update regions), no window of the quick pick may have
