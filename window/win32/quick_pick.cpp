@@ -87,9 +87,10 @@ void ReportFilter(QuickPickWindow& quick) {
 // The filter box: the list's keys go to the core; an input method's
 // composition is reported, and while it lasts every key is the input method's.
 // An edit box may hold the text being composed as its own (Wine's does), so
-// while a composition lasts the box's changes are not the filter's; when it
-// ends, the result is in the box (a cancelled one has left it) and the box's
-// text is reported.
+// while a composition lasts the box's changes are not the filter's. The
+// result comes to the box as characters after the composition has ended and
+// filters as typing does; the box's text is reported at the end as well, for
+// a box that takes the result in before.
 LRESULT CALLBACK FilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* quick = reinterpret_cast<QuickPickWindow*>(data);
   if (quick->app != nullptr) {
