@@ -1028,6 +1028,86 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
   pump();
 }
 
+// The input method's rules in the quick pick. No Japanese input method runs
+// in the prefix, so the probe's Compose plays one through the real imm32 on
+// the filter box's own input context, inside the program: imm32 and Wine's
+// input method then send the box the WM_IME_* messages with the strings that
+// ImmGetCompositionString reads, and Wine's edit box shows the composition as
+// it would a real one's. Hand-made WM_IME_* messages would carry no string
+// and bypass the box's own handling. Leaves the clipboard as it found it.
+void CheckQuickPickInputMethod(const Target& target) {
+  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  SetForegroundWindow(own);
+  remote::WaitUntil(
+      [&] {
+        pump();
+        return GetForegroundWindow() == own;
+      },
+      2000);
+  std::wstring clipboard = remote::ClipboardText();
+  remote::Chord({VK_CONTROL, VK_MENU}, 'K');
+  HWND quick = nullptr;
+  remote::WaitUntil([&] {
+    quick = GetForegroundWindow();
+    return quick != nullptr && remote::ClassOf(quick) == L"kumomaruquickpick";
+  });
+  HWND list = remote::Descendant(quick, L"ListBox", 102);
+  if (!Check(list != nullptr, L"quick pick (input method): the hotkey brings it up")) {
+    DestroyWindow(own);
+    return;
+  }
+  auto rows = [&] { return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); };
+  // Waits for the list to hold want rows; a wait that must not end takes its full time.
+  auto rowsBecome = [&](int want) {
+    return remote::WaitUntil([&] { return rows() == want; }, 800);
+  };
+  auto compose = [&](const std::wstring& command) {
+    DWORD done = 0;
+    return RunProbe(target, "Compose", command, &done) && done == 1;
+  };
+  Check(rowsBecome(2), L"quick pick (input method): both entries listed",
+        Number(rows()) + L" rows");
+  Check(compose(L"compose:zz") && compose(L"cancel") && !rowsBecome(0) && rows() == 2,
+        L"quick pick (input method): a cancelled composition does not filter",
+        Number(rows()) + L" rows, the box holds \"" +
+            remote::Text(remote::Descendant(quick, L"Edit", 101)) + L"\"");
+  Check(compose(L"compose:り") && compose(L"compose:りん"),
+        L"quick pick (input method): imm32 takes a composition in the filter box");
+  Check(!rowsBecome(1) && rows() == 2,
+        L"quick pick (input method): what is being composed does not filter",
+        Number(rows()) + L" rows");
+  // A real input method takes this Enter itself; Wine's takes no keys, so
+  // it reaches the box, and the quick pick must leave it to the box.
+  remote::Key(VK_RETURN);
+  Sleep(300);
+  Check(GetForegroundWindow() == quick && IsWindowVisible(quick),
+        L"quick pick (input method): Enter during the composition leaves it open",
+        L"the foreground is " + remote::ClassOf(GetForegroundWindow()));
+  CheckText(remote::ClipboardText(), clipboard,
+            L"quick pick (input method): Enter during the composition copies nothing");
+  // What the input method does with that Enter: the composition becomes the result.
+  Check(compose(L"commit"), L"quick pick (input method): imm32 commits the composition");
+  Check(rowsBecome(1), L"quick pick (input method): the committed text filters",
+        Number(rows()) + L" rows");
+  remote::Key(VK_ESCAPE);
+  Check(remote::WaitUntil([&] {
+          pump();
+          return !IsWindowVisible(quick) && GetForegroundWindow() == own;
+        }),
+        L"quick pick (input method): after the commit, Escape is the quick pick's again");
+  CheckText(remote::ClipboardText(), clipboard, L"quick pick (input method): nothing was copied");
+  DestroyWindow(own);
+  pump();
+}
+
 // The screen point at the middle of toolbar button i (0-based).
 POINT ButtonCenter(const Target& target, const Controls& c, int i) {
   remote::Block block(target, sizeof(RECT));
@@ -1280,6 +1360,7 @@ int wmain(int argc, wchar_t** argv) {
     CheckAddAndCopy(target, controls);
     CheckComment(target, controls);
     CheckQuickPick(target, controls, programFolder);
+    CheckQuickPickInputMethod(target);
     CheckVersion(target);
     CheckOptions(target, controls, programFolder);
     CheckMenuMarks(target);

@@ -1,10 +1,12 @@
 // A DLL the GUI test loads into kumomaru.exe for what only the program's own
 // process can do: read its menu bar (Wine keeps a menu inside the process that
-// made it) and send it a message that carries a pointer. Test code only;
-// kumomaru.exe neither knows nor links it.
+// made it), send it a message that carries a pointer, and work an input
+// context as an input method does. Test code only; kumomaru.exe neither knows
+// nor links it.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -109,4 +111,75 @@ extern "C" __declspec(dllexport) DWORD WINAPI DropFiles(LPVOID text) {
   GlobalUnlock(memory);
   PostMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   return 0;
+}
+
+namespace {
+
+// What the input method is asked to do in the filter box, and its answer.
+struct ImeRequest {
+  const wchar_t* command = nullptr;
+  BOOL done = FALSE;
+};
+
+UINT ImeRequestMessage() {
+  static const UINT message = RegisterWindowMessageW(L"kumomaru_probe_ime");
+  return message;
+}
+
+// Runs in the box's own thread, where the input method works: an input
+// context belongs to the thread of its windows.
+LRESULT CALLBACK ImeHook(int code, WPARAM wp, LPARAM lp) {
+  auto* call = reinterpret_cast<CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && call->message == ImeRequestMessage()) {
+    auto* request = reinterpret_cast<ImeRequest*>(call->lParam);
+    std::wstring command = request->command;
+    HIMC context = ImmGetContext(call->hwnd);
+    if (context != nullptr) {
+      if (command == L"commit") {
+        request->done = ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+      } else if (command == L"cancel") {
+        request->done = ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+      } else if (command.rfind(L"compose:", 0) == 0) {
+        std::wstring text = command.substr(8);
+        request->done =
+            ImmSetCompositionStringW(context, SCS_SETSTR, text.data(),
+                                     static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0);
+      }
+      ImmReleaseContext(call->hwnd, context);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+// A thread's start: plays an input method in the quick pick's filter box
+// through the real imm32 of the box's input context, so that the box and the
+// program get the input method's own messages (WM_IME_STARTCOMPOSITION,
+// WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION) with the strings that
+// ImmGetCompositionString reads. text is "compose:TEXT" (the text being
+// composed, as typed so far), "commit" (the composition becomes the result,
+// as Enter in an input method does) or "cancel". 1 when imm32 did it.
+extern "C" __declspec(dllexport) DWORD WINAPI Compose(LPVOID text) {
+  HWND quick = FindWindowW(L"kumomaruquickpick", nullptr);
+  HWND filter = quick ? GetDlgItem(quick, 101) : nullptr;
+  if (!filter) {
+    return 2;
+  }
+  HMODULE self = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ImeHook), &self);
+  HHOOK hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, ImeHook, self, GetWindowThreadProcessId(filter, nullptr));
+  if (!hook) {
+    return 3;
+  }
+  ImeRequest request;
+  request.command = static_cast<const wchar_t*>(text);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(filter, ImeRequestMessage(), 0, reinterpret_cast<LPARAM>(&request),
+                      SMTO_NORMAL, 5000, &answer);
+  UnhookWindowsHookEx(hook);
+  return request.done ? 1 : 0;
 }

@@ -76,18 +76,36 @@ int PageRows(const QuickPickWindow& quick) {
   return std::max(1, static_cast<int>(client.bottom) / std::max(row, 1));
 }
 
+// Hands the filter box's text to the core as the committed filter.
+void ReportFilter(QuickPickWindow& quick) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(quick.filter)), L'\0');
+  GetWindowTextW(quick.filter, text.data(), static_cast<int>(text.size() + 1));
+  OnQuickPickFilterChanged(
+      *quick.app, std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
 // The filter box: the list's keys go to the core; an input method's
 // composition is reported, and while it lasts every key is the input method's.
+// An edit box may hold the text being composed as its own (Wine's does), so
+// while a composition lasts the box's changes are not the filter's. The
+// result comes to the box as characters after the composition has ended and
+// filters as typing does; the box's text is reported at the end as well, for
+// a box that takes the result in before.
 LRESULT CALLBACK FilterProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
   auto* quick = reinterpret_cast<QuickPickWindow*>(data);
   if (quick->app != nullptr) {
     switch (msg) {
       case WM_IME_STARTCOMPOSITION:
+        quick->composing = true;
         OnQuickPickComposition(*quick->app, true);
         break;
-      case WM_IME_ENDCOMPOSITION:
+      case WM_IME_ENDCOMPOSITION: {
+        LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        quick->composing = false;
         OnQuickPickComposition(*quick->app, false);
-        break;
+        ReportFilter(*quick);
+        return result;
+      }
       case WM_KEYDOWN:
         if (std::optional<QuickPickKey> key = KeyOf(wp)) {
           if (OnQuickPickKey(*quick->app, *key, PageRows(*quick))) {
@@ -131,17 +149,16 @@ void DrawRow(const QuickPickWindow& quick, const DRAWITEMSTRUCT& draw) {
   RECT entryArea = area;
   entryArea.right = area.left + (area.right - area.left) * 3 / 5;
   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-  std::wstring entryText(Wide(std::u16string(entry).c_str()));
-  RECT measured = entryArea;
-  DrawTextW(draw.hDC, entryText.c_str(), static_cast<int>(entryText.size()), &measured,
-            format | DT_CALCRECT);
-  DrawTextW(draw.hDC, entryText.c_str(), static_cast<int>(entryText.size()), &entryArea, format);
+  // Drawn from the document's own texts, by length: a row copies nothing.
+  auto entryLength = static_cast<int>(entry.size());
+  SIZE extent = {};
+  GetTextExtentPoint32W(draw.hDC, Wide(entry.data()), entryLength, &extent);
+  DrawTextW(draw.hDC, Wide(entry.data()), entryLength, &entryArea, format);
   RECT rest = area;
-  rest.left = std::min(measured.right, entryArea.right) + 16;
+  rest.left = std::min(area.left + extent.cx, entryArea.right) + 16;
   if (!comment.empty() && rest.left < rest.right) {
     SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
-    std::wstring commentText(Wide(std::u16string(comment).c_str()));
-    DrawTextW(draw.hDC, commentText.c_str(), static_cast<int>(commentText.size()), &rest, format);
+    DrawTextW(draw.hDC, Wide(comment.data()), static_cast<int>(comment.size()), &rest, format);
   }
   SelectObject(draw.hDC, old);
 }
@@ -195,12 +212,9 @@ LRESULT CALLBACK QuickPickProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_COMMAND:
-      if (LOWORD(wp) == kFilterId && HIWORD(wp) == EN_CHANGE && !quick->settingText) {
-        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(quick->filter)), L'\0');
-        GetWindowTextW(quick->filter, text.data(), static_cast<int>(text.size() + 1));
-        OnQuickPickFilterChanged(
-            *quick->app,
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+      if (LOWORD(wp) == kFilterId && HIWORD(wp) == EN_CHANGE && !quick->settingText &&
+          !quick->composing) {
+        ReportFilter(*quick);
       } else if (LOWORD(wp) == kPasteId && HIWORD(wp) == BN_CLICKED) {
         OnQuickPickPasteClicked(*quick->app);
         SetFocus(quick->filter);
@@ -305,6 +319,7 @@ void Win32Platform::ShowQuickPick() {
   // Nothing of the last closing may take the focus from this opening.
   KillTimer(quick.hwnd, kFocusTimer);
   quick.previous = GetForegroundWindow();
+  quick.composing = false;
   quick.settingText = true;
   SetWindowTextW(quick.filter, L"");
   quick.settingText = false;
@@ -347,9 +362,13 @@ void Win32Platform::ShowQuickPickRows(const std::vector<std::u16string>& items,
   quick.shownItems = &items;
   quick.shownComments = &comments;
   quick.shownRows = &rows;
-  SendMessageW(quick.list, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(quick.list, LB_SETCOUNT, rows.size(), 0);
-  SendMessageW(quick.list, WM_SETREDRAW, TRUE, 0);
+  // A count set anew redraws the list's scroll bar at once, some 3 ms under
+  // Wine: a keystroke that leaves as many rows sets none.
+  if (static_cast<std::size_t>(SendMessageW(quick.list, LB_GETCOUNT, 0, 0)) != rows.size()) {
+    SendMessageW(quick.list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(quick.list, LB_SETCOUNT, rows.size(), 0);
+    SendMessageW(quick.list, WM_SETREDRAW, TRUE, 0);
+  }
   InvalidateRect(quick.list, nullptr, TRUE);
 }
 

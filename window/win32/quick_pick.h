@@ -25,6 +25,7 @@ struct QuickPickWindow {
   const std::vector<std::u16string>* shownComments = nullptr;
   const std::vector<Position>* shownRows = nullptr;
   bool settingText = false;  // the program empties the filter box
+  bool composing = false;    // an input method composes in the filter box
   bool hotkeyRegistered = false;
   int pasteTicks = 0;  // looks at the foreground window before Ctrl+V
   int focusTicks = 0;  // looks at the foreground window after giving the focus back
