@@ -135,7 +135,7 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
   std::wstring file = scratch + L"\\quick" + std::to_wstring(entries) + L".kum";
   {
     std::ofstream out(file.c_str(), std::ios::binary);
-    out << kumo::EncodeList(sample.items, sample.komento).bytes;
+    out << kumo::Joined(kumo::EncodeList(sample.items, sample.komento));
   }
   // The rows the core's own filter gives, which the quick pick must show.
   kumo::EntryFilter filter;
