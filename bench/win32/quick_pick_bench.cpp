@@ -21,12 +21,7 @@
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using remote::NowMs;
 
 // A message to the program's thread and its answer: it comes only when that
 // thread takes its sent messages again, that is after the handler it was in.
@@ -57,11 +52,11 @@ bool NothingToPaint(HWND quick) {
 // when it did not come within two seconds.
 double UntilPainted(HWND quick, HWND filter, HWND list, const std::wstring& text, int rows,
                     double start) {
-  while (Now() - start < 2000) {
+  while (NowMs() - start < 2000) {
     if (IsWindowVisible(quick) && SendMessageW(list, LB_GETCOUNT, 0, 0) == rows &&
         remote::Text(filter) == text && RoundTrip(list) && NothingToPaint(quick) &&
         RoundTrip(list)) {
-      return Now() - start;
+      return NowMs() - start;
     }
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -70,42 +65,6 @@ double UntilPainted(HWND quick, HWND filter, HWND list, const std::wstring& text
     Sleep(0);
   }
   return -1;
-}
-
-// Keys through the system's input queue at once; remote::Key and its kin wait after each.
-void Press(const std::vector<WORD>& modifiers, WORD vk) {
-  std::vector<INPUT> inputs;
-  auto add = [&](WORD key, bool up) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  for (WORD modifier : modifiers) {
-    add(modifier, false);
-  }
-  add(vk, false);
-  add(vk, true);
-  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-    add(*it, true);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-void Type(const std::wstring& text) {
-  std::vector<INPUT> inputs;
-  for (wchar_t c : text) {
-    for (bool up : {false, true}) {
-      INPUT input = {};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wScan = c;
-      input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
-      inputs.push_back(input);
-    }
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 double Median(std::vector<double> values) {
@@ -154,11 +113,11 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
   for (int i = 0; i < 9; ++i) {
     rowsOf(kNarrowed);
     std::wstring more = kNarrowed + kMore;
-    double start = Now();
+    double start = NowMs();
     kumo::ApplyFilter(
         filter, sample,
         std::u16string_view(reinterpret_cast<const char16_t*>(more.data()), more.size()));
-    filterTimes.push_back(Now() - start);
+    filterTimes.push_back(NowMs() - start);
   }
   times.filter = Median(filterTimes);
 
@@ -174,29 +133,21 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
     fputs("the list did not open\n", stderr);
     times.ok = false;
   }
-  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  auto pump = [] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  };
+  HWND own = remote::ShowOwnEditBox();
   // The first opening fills the caches: it is no run's.
   for (int run = -1; run < runs && times.ok; ++run) {
     SetForegroundWindow(own);
     remote::WaitUntil(
         [&] {
-          pump();
+          remote::PumpMessages();
           return GetForegroundWindow() == own;
         },
         2000);
     Sleep(100);
-    double start = Now();
-    Press({VK_CONTROL, VK_MENU}, 'K');
+    double start = NowMs();
+    remote::Chord({VK_CONTROL, VK_MENU}, 'K', false);
     HWND quick = nullptr;
-    while (quick == nullptr && Now() - start < 2000) {
+    while (quick == nullptr && NowMs() - start < 2000) {
       quick = FindWindowW(L"kumomaruquickpick", nullptr);
     }
     HWND filterBox = quick ? remote::Descendant(quick, L"Edit", 101) : nullptr;
@@ -207,11 +158,11 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
       break;
     }
     double open = UntilPainted(quick, filterBox, list, L"", entries, start);
-    Type(kNarrowed);
-    double narrowed = UntilPainted(quick, filterBox, list, kNarrowed, narrowedRows, Now());
+    remote::Type(kNarrowed, false);
+    double narrowed = UntilPainted(quick, filterBox, list, kNarrowed, narrowedRows, NowMs());
     Sleep(50);
-    start = Now();
-    Type(kMore);
+    start = NowMs();
+    remote::Type(kMore, false);
     double key = UntilPainted(quick, filterBox, list, kNarrowed + kMore, moreRows, start);
     if (open < 0 || narrowed < 0 || key < 0) {
       fprintf(stderr, "the quick pick did not paint (%d entries: %.1f, %.1f, %.1f)\n", entries,
@@ -224,10 +175,10 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
     // Under Wine with no window manager (as on this virtual display) the
     // hiding waits up to 2 s in the program for a manager to confirm it: the
     // next run starts when the program answers again.
-    Press({}, VK_ESCAPE);
+    remote::Chord({}, VK_ESCAPE, false);
     remote::WaitUntil(
         [&] {
-          pump();
+          remote::PumpMessages();
           return !IsWindowVisible(quick);
         },
         2000);
@@ -236,7 +187,7 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
   printf("  %d entries: filter \"%ls\" lists %d rows, one more \"%ls\" %d\n", entries,
          kNarrowed.c_str(), narrowedRows, kMore.c_str(), moreRows);
   DestroyWindow(own);
-  pump();
+  remote::PumpMessages();
   remote::Kill(target);
   return times;
 }

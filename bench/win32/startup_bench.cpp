@@ -18,22 +18,17 @@
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using remote::NowMs;
 
 // Milliseconds from CreateProcess to the window shown; the program is closed again.
 double StartOnce(const std::wstring& exe, const wchar_t* windowClass) {
   remote::Target target;
-  double start = Now();
+  double start = NowMs();
   if (!remote::Launch(target, exe, windowClass)) {
     remote::Kill(target);
     return -1;
   }
-  double shown = Now();
+  double shown = NowMs();
   PostMessageW(target.main, WM_CLOSE, 0, 0);
   remote::WaitForExit(target, 5000);
   remote::Kill(target);
@@ -78,11 +73,11 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring wide(sampleBytes.size(), L'\0');
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
-      double start = Now();
+      double start = NowMs();
       MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sampleBytes.data(),
                           static_cast<int>(sampleBytes.size()), wide.data(),
                           static_cast<int>(wide.size()));
-      times.push_back(Now() - start);
+      times.push_back(NowMs() - start);
     }
     decode = Median(times);
     printf("one MultiByteToWideChar of the sample list's %.1f MB: %.1f ms\n",
@@ -91,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
   {
     HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0,
                                  0, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    double start = Now();
+    double start = NowMs();
     SendMessageW(combo, WM_SETREDRAW, FALSE, 0);
     std::size_t chars = 0;
     for (const std::u16string& item : sample.items) {
@@ -102,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
       SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
     SendMessageW(combo, WM_SETREDRAW, TRUE, 0);
-    printf("put its %d entries into a combo box of its own: %.1f ms\n", entries, Now() - start);
+    printf("put its %d entries into a combo box of its own: %.1f ms\n", entries, NowMs() - start);
     DestroyWindow(combo);
   }
   remote::Target target;
@@ -136,14 +131,14 @@ int wmain(int argc, wchar_t** argv) {
     double closed = -1;  // Wine's own part: the dialog taking its leave
     if (name) {
       SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
-      double start = Now();
+      double start = NowMs();
       PostMessageW(dialog, WM_COMMAND, IDOK, 0);
       if (remote::WaitUntil([&] { return !IsWindow(dialog); }, 60000)) {
-        closed = Now() - start;
+        closed = NowMs() - start;
       }
       if (remote::WaitUntil([&] { return SendMessageW(list, CB_GETCOUNT, 0, 0) == count; },
                             60000)) {
-        opened = Now() - start;
+        opened = NowMs() - start;
       }
     }
     printf(

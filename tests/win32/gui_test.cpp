@@ -931,20 +931,12 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
 // comment copied, which the script reads back through the X clipboard.
 void CheckQuickPick(const Target& target, const Controls& c, const std::wstring& programFolder) {
   // An edit box of its own, so that a paste into it shows.
-  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  auto pump = [] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  };
+  HWND own = remote::ShowOwnEditBox();
   auto focusOwn = [&] {
     SetForegroundWindow(own);
     return remote::WaitUntil(
         [&] {
-          pump();
+          remote::PumpMessages();
           return GetForegroundWindow() == own;
         },
         2000);
@@ -958,7 +950,7 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
   auto ownAgain = [&] {
     return remote::WaitUntil(
         [&] {
-          pump();
+          remote::PumpMessages();
           return GetForegroundWindow() == own;
         },
         2000);
@@ -1005,7 +997,7 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
   ownAgain();
   remote::WaitUntil(
       [&] {
-        pump();
+        remote::PumpMessages();
         return remote::Text(own) == L"りんご";
       },
       3000);
@@ -1025,7 +1017,7 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
             L"quick pick: Shift+Enter puts the entry's comment on the clipboard");
   Check(ownAgain(), L"quick pick: and gives the focus back");
   DestroyWindow(own);
-  pump();
+  remote::PumpMessages();
 }
 
 // The input method's rules in the quick pick. No Japanese input method runs
@@ -1036,19 +1028,11 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
 // it would a real one's. Hand-made WM_IME_* messages would carry no string
 // and bypass the box's own handling. Leaves the clipboard as it found it.
 void CheckQuickPickInputMethod(const Target& target) {
-  HWND own = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  auto pump = [] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  };
+  HWND own = remote::ShowOwnEditBox();
   SetForegroundWindow(own);
   remote::WaitUntil(
       [&] {
-        pump();
+        remote::PumpMessages();
         return GetForegroundWindow() == own;
       },
       2000);
@@ -1099,13 +1083,13 @@ void CheckQuickPickInputMethod(const Target& target) {
         Number(rows()) + L" rows");
   remote::Key(VK_ESCAPE);
   Check(remote::WaitUntil([&] {
-          pump();
+          remote::PumpMessages();
           return !IsWindowVisible(quick) && GetForegroundWindow() == own;
         }),
         L"quick pick (input method): after the commit, Escape is the quick pick's again");
   CheckText(remote::ClipboardText(), clipboard, L"quick pick (input method): nothing was copied");
   DestroyWindow(own);
-  pump();
+  remote::PumpMessages();
 }
 
 // The screen point at the middle of toolbar button i (0-based).

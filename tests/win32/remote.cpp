@@ -30,9 +30,11 @@ BOOL CALLBACK CollectDialog(HWND hwnd, LPARAM data) {
   return TRUE;
 }
 
-void Send(std::vector<INPUT>& inputs) {
+void Send(std::vector<INPUT>& inputs, bool settle = true) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  Sleep(60);
+  if (settle) {
+    Sleep(60);
+  }
 }
 
 INPUT KeyInput(WORD vk, bool up) {
@@ -186,7 +188,7 @@ void Chord(WORD modifier, WORD vk) {
   Send(inputs);
 }
 
-void Chord(const std::vector<WORD>& modifiers, WORD vk) {
+void Chord(const std::vector<WORD>& modifiers, WORD vk, bool settle) {
   std::vector<INPUT> inputs;
   for (WORD modifier : modifiers) {
     inputs.push_back(KeyInput(modifier, false));
@@ -196,10 +198,10 @@ void Chord(const std::vector<WORD>& modifiers, WORD vk) {
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
     inputs.push_back(KeyInput(*it, true));
   }
-  Send(inputs);
+  Send(inputs, settle);
 }
 
-void Type(const std::wstring& text) {
+void Type(const std::wstring& text, bool settle) {
   std::vector<INPUT> inputs;
   for (wchar_t c : text) {
     for (bool up : {false, true}) {
@@ -210,7 +212,27 @@ void Type(const std::wstring& text) {
       inputs.push_back(input);
     }
   }
-  Send(inputs);
+  Send(inputs, settle);
+}
+
+double NowMs() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+HWND ShowOwnEditBox() {
+  return CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
+                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void MoveTo(POINT screen) {

@@ -24,6 +24,14 @@ bool Launch(Target& target, const std::wstring& exe, const wchar_t* windowClass,
 bool WaitForExit(const Target& target, DWORD ms);
 void Kill(Target& target);
 
+// Milliseconds of a steady clock.
+double NowMs();
+// Dispatches the messages waiting for this thread's windows.
+void PumpMessages();
+// An edit box of this program's own, shown: the other program whose window
+// has the focus before a hotkey, and that a paste goes into.
+HWND ShowOwnEditBox();
+
 // Writes text and a line end to standard output in UTF-8, at once.
 void Print(const std::wstring& text);
 
@@ -49,12 +57,13 @@ HWND Focus(const Target& target);
 // Brings the target's main window to the front, waiting up to a second.
 void Activate(const Target& target);
 
-// Keyboard and mouse through the system's input queue, as the user types.
+// Keyboard and mouse through the system's input queue, as the user types;
+// each waits a moment after, unless settle is false (for timing).
 void Key(WORD vk);
 void Chord(WORD modifier, WORD vk);
 // The modifiers pressed in order, vk pressed and released, the modifiers released.
-void Chord(const std::vector<WORD>& modifiers, WORD vk);
-void Type(const std::wstring& text);
+void Chord(const std::vector<WORD>& modifiers, WORD vk, bool settle = true);
+void Type(const std::wstring& text, bool settle = true);
 void ClickAt(POINT screen);
 void MoveTo(POINT screen);
 
