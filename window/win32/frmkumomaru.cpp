@@ -8,8 +8,8 @@
 #include "window/events.h"
 #include "window/win32/control_font.h"
 #include "window/win32/resource_ids.h"
-#include "window/win32/virtual_keys.h"
 #include "window/win32/system_function.h"
+#include "window/win32/virtual_keys.h"
 
 namespace kumo::win32 {
 
@@ -416,6 +416,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         OnProgramEnding(*window->app);
       }
       return 0;
+    case WM_TIMER:
+      if (wp == kQuickPickStartTimer) {
+        KillTimer(hwnd, wp);
+        if (window && window->app) {
+          StartQuickPickWindow(window->quickPick, *window->app, hwnd, window->dpi);
+        }
+        return 0;
+      }
+      break;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

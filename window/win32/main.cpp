@@ -78,10 +78,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   kumo::win32::Win32Platform platform(window);
   kumo::App app(platform);
   window.app = &app;
-  if (kumo::win32::CreateQuickPick(window.quickPick, instance, window.hwnd, window.dpi)) {
-    window.quickPick.app = &app;
-  }
   kumo::StartUpWith(app, line.listFile);
-  kumo::StartQuickPick(app);
+  SetTimer(window.hwnd, kumo::win32::kQuickPickStartTimer, USER_TIMER_MINIMUM, nullptr);
   return kumo::win32::RunMessageLoop(window);
 }

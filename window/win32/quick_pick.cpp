@@ -292,6 +292,13 @@ bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, HWND mainWindow
   return true;
 }
 
+void StartQuickPickWindow(QuickPickWindow& quick, App& app, HWND mainWindow, UINT dpi) {
+  if (CreateQuickPick(quick, GetModuleHandleW(nullptr), mainWindow, dpi)) {
+    quick.app = &app;
+  }
+  StartQuickPick(app);
+}
+
 bool QuickPickMessage(QuickPickWindow& quick, HWND mainWindow, const MSG& msg) {
   if (quick.app == nullptr || msg.message != WM_KEYDOWN) {
     return false;

@@ -35,6 +35,14 @@ struct QuickPickWindow {
 // Its font is its own, at dpi; mainWindow is the main window.
 bool CreateQuickPick(QuickPickWindow& quick, HINSTANCE instance, HWND mainWindow, UINT dpi);
 
+// The main window's timer that sets the quick pick up. A timer comes only
+// once nothing else waits, after the window's first paint: the window is on
+// the screen before the popup is made and its hotkey registered.
+inline constexpr UINT_PTR kQuickPickStartTimer = 0x6B71;
+// Makes the popup for app and registers its hotkey, telling the user when
+// that fails; for the timer.
+void StartQuickPickWindow(QuickPickWindow& quick, App& app, HWND mainWindow, UINT dpi);
+
 // For the message loop, before the main window's accelerators: Ctrl+F in the
 // main window opens the quick pick, and the quick pick's own keys stay its
 // own. True when the message was handled.
