@@ -136,13 +136,7 @@ Times Measure(const std::wstring& exe, const std::wstring& scratch, int entries,
   HWND own = remote::ShowOwnEditBox();
   // The first opening fills the caches: it is no run's.
   for (int run = -1; run < runs && times.ok; ++run) {
-    SetForegroundWindow(own);
-    remote::WaitUntil(
-        [&] {
-          remote::PumpMessages();
-          return GetForegroundWindow() == own;
-        },
-        2000);
+    remote::FocusOwn(own);
     Sleep(100);
     double start = NowMs();
     remote::Chord({VK_CONTROL, VK_MENU}, 'K', false);

@@ -932,15 +932,7 @@ void CheckBookmark(const Target& target, const Controls& c, const std::wstring& 
 void CheckQuickPick(const Target& target, const Controls& c, const std::wstring& programFolder) {
   // An edit box of its own, so that a paste into it shows.
   HWND own = remote::ShowOwnEditBox();
-  auto focusOwn = [&] {
-    SetForegroundWindow(own);
-    return remote::WaitUntil(
-        [&] {
-          remote::PumpMessages();
-          return GetForegroundWindow() == own;
-        },
-        2000);
-  };
+  auto focusOwn = [&] { return remote::FocusOwn(own); };
   auto quickPickUp = [&] {
     return remote::WaitUntil([] {
       HWND front = GetForegroundWindow();
@@ -1029,13 +1021,7 @@ void CheckQuickPick(const Target& target, const Controls& c, const std::wstring&
 // and bypass the box's own handling. Leaves the clipboard as it found it.
 void CheckQuickPickInputMethod(const Target& target) {
   HWND own = remote::ShowOwnEditBox();
-  SetForegroundWindow(own);
-  remote::WaitUntil(
-      [&] {
-        remote::PumpMessages();
-        return GetForegroundWindow() == own;
-      },
-      2000);
+  remote::FocusOwn(own);
   std::wstring clipboard = remote::ClipboardText();
   remote::Chord({VK_CONTROL, VK_MENU}, 'K');
   HWND quick = nullptr;

@@ -230,6 +230,16 @@ void PumpMessages() {
   }
 }
 
+bool FocusOwn(HWND own) {
+  SetForegroundWindow(own);
+  return WaitUntil(
+      [&] {
+        PumpMessages();
+        return GetForegroundWindow() == own;
+      },
+      2000);
+}
+
 HWND ShowOwnEditBox() {
   return CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

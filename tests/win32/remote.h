@@ -31,6 +31,9 @@ void PumpMessages();
 // An edit box of this program's own, shown: the other program whose window
 // has the focus before a hotkey, and that a paste goes into.
 HWND ShowOwnEditBox();
+// Brings a window of this program's own to the front, its messages pumped
+// meanwhile; false when it is not in front within two seconds.
+bool FocusOwn(HWND own);
 
 // Writes text and a line end to standard output in UTF-8, at once.
 void Print(const std::wstring& text);
